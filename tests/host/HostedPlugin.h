@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace jq04test
+{
+/** The built VST3 bundle, loaded through JUCE's VST3 hosting exactly as a host would. */
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate = 48000.0, int blockSize = 512);
+
+/** The hosted parameter whose name is `name`, or null. */
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance&, const juce::String& name);
+} // namespace jq04test
