@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "ParameterLayout.h"
+#include "ProgramInfo.h"
 #include "SettingsSnapshot.h"
 
 juce::AudioProcessor::BusesProperties ZORVELJQ04Processor::makeBusLayout()
@@ -16,7 +17,7 @@ ZORVELJQ04Processor::ZORVELJQ04Processor()
 
 ZORVELJQ04Processor::~ZORVELJQ04Processor() = default;
 
-const juce::String ZORVELJQ04Processor::getName() const { return "ZORVEL JQ-04"; }
+const juce::String ZORVELJQ04Processor::getName() const { return zorvel::kProductName; }
 
 void ZORVELJQ04Processor::prepareToPlay (double, int) {}
 
