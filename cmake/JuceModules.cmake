@@ -42,7 +42,8 @@ function(jq04_add_juce_library name)
         INTERFACE
             $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
 
-    target_include_directories(${name}
+    # SYSTEM: our strict warnings are for our own code, not for JUCE's headers.
+    target_include_directories(${name} SYSTEM
         INTERFACE
             $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
 
