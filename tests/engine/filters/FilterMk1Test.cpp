@@ -160,6 +160,36 @@ TEST (FilterMk1, SmallSignalsSeeATwoPoleLowPassWithTheStatedDamping)
     }
 }
 
+// The states before and after a sample give back V, y1 and y2; with two Newton steps from
+// the linear start they satisfy the loop V = x - D·y1 - y2 closely for moderate signals.
+TEST (FilterMk1, EachSampleSolvesTheLoop)
+{
+    for (const double resonance : { 0.0, 0.65 })
+    {
+        for (const double cutoff : { 300.0, 3000.0 })
+        {
+            auto f = makeFilter (48000.0, resonance, cutoff);
+            double worst = 0.0;
+
+            for (int n = 0; n < 4800; ++n)
+            {
+                const double x = ((n / 40) % 2 == 0 ? 2.0 : -2.0) + 0.6 * std::sin (0.05 * n);
+                const double s1 = f.state1;
+                const double s2 = f.state2;
+                f.process (x);
+
+                const double w1 = 0.5 * (f.state1 - s1);
+                const double y1 = s1 + w1;
+                const double y2 = s2 + 0.5 * (f.state2 - s2);
+                const double v = 2.0 * std::atanh (w1 / (2.0 * f.gainP));
+                worst = std::max (worst, std::abs (v - (x - f.damping * y1 - y2)));
+            }
+
+            EXPECT_LT (worst, 1e-6) << "resonance " << resonance << ", cutoff " << cutoff;
+        }
+    }
+}
+
 TEST (FilterMk1, NeverSelfOscillates)
 {
     for (const double cutoff : { 100.0, 1000.0, 8000.0, 19845.0 })

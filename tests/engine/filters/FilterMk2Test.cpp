@@ -208,6 +208,64 @@ TEST (FilterMk2, DryBlendMixesInputAndFilterOutput)
     }
 }
 
+/** The largest miss of the loop u = in - k·FB - b·y4 over a square-ish input, with u and
+    y1..y4 recovered from the states before and after each sample (the limiter undone). */
+double worstLoopResidual (FilterMk2& f, double amplitude)
+{
+    const auto unlimit = [] (double limited)
+    {
+        return limited / std::pow (1.0 - std::pow (std::abs (limited) / 0.6, 16.0), 1.0 / 16.0);
+    };
+    double worst = 0.0;
+
+    for (int n = 0; n < 4800; ++n)
+    {
+        const auto x = static_cast<float> (amplitude * (((n / 40) % 2 == 0 ? 1.0 : -1.0) + 0.3 * std::sin (0.05 * n)));
+        const double before[] { f.state1, f.state2, f.state3, f.state4 };
+        const auto seed = static_cast<int32_t> (f.noiseSeed * 1664525u + 1013904223u);
+        const double in = static_cast<double> (seed) * 0x1p-31 * f.noiseLevel + 0.5 * static_cast<double> (x);
+        f.process (x);
+
+        const double after[] { f.state1, f.state2, f.state3, f.state4 };
+        double y[4];
+        for (size_t i = 0; i < 4; ++i)
+            y[i] = before[i] + 0.5 * (unlimit (after[i]) - before[i]);
+
+        const double u = std::atanh (f.drive * (y[0] - before[0]) / f.g) / f.drive;
+        const double fb = 11.0 / 41.0 * u + y[0] + 22.0 / 15.0 * y[1] + y[2];
+        worst = std::max (worst, std::abs (u - (in - f.feedback * fb - f.outputFeedback * y[3])));
+    }
+
+    return worst;
+}
+
+// Two Newton steps from the linear start solve the loop closely for moderate signals.
+TEST (FilterMk2, EachSampleSolvesTheLoop)
+{
+    for (const double resonance : { 0.5, 0.9 })
+    {
+        for (const double cutoff : { 300.0, 3000.0 })
+        {
+            auto f = makeFilter (48000.0, resonance, cutoff);
+            EXPECT_LT (worstLoopResidual (f, 0.8), 1e-12) << "R " << resonance << ", cutoff " << cutoff;
+        }
+    }
+}
+
+// Small signals hardly bend the tanh stages, so the closed-form start alone nearly solves the loop.
+TEST (FilterMk2, LinearStartSolvesTheLoopForSmallSignals)
+{
+    for (const double resonance : { 0.5, 0.9 })
+    {
+        for (const double cutoff : { 300.0, 3000.0, 12000.0 })
+        {
+            auto f = makeFilter (48000.0, resonance, cutoff);
+            f.iterations = 0;
+            EXPECT_LT (worstLoopResidual (f, 1e-3), 1e-9) << "R " << resonance << ", cutoff " << cutoff;
+        }
+    }
+}
+
 TEST (FilterMk2, SelfOscillatesFromSilenceAtFullResonance)
 {
     const double rate = 48000.0;
