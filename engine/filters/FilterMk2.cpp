@@ -60,7 +60,8 @@ void FilterMk2::setCutoff (double hz)
 double FilterMk2::resonanceCents (double hz) const
 {
     const double last = static_cast<double> (kMk2ResonanceCents.size() - 1);
-    const double pos = std::clamp ((std::log2 (hz / sampleRate) - kCentsFirstOctave) * kCentsStepsPerOctave, 0.0, last);
+    const double unclamped = (std::log2 (hz / sampleRate) - kCentsFirstOctave) * kCentsStepsPerOctave;
+    const double pos = unclamped > 0.0 ? std::min (unclamped, last) : 0.0; // a NaN reads the first entry
     const auto i = std::min (static_cast<size_t> (pos), kMk2ResonanceCents.size() - 2);
     const double below = kMk2ResonanceCents[i];
 

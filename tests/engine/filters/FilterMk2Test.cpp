@@ -183,6 +183,8 @@ TEST (FilterMk2, ResonanceCentsInterpolatesTheTableAndClampsAtItsEnds)
     EXPECT_DOUBLE_EQ (f.resonanceCents (10.0), -5.76);
     EXPECT_DOUBLE_EQ (f.resonanceCents (atIndex (96.0)), 10.73);
     EXPECT_DOUBLE_EQ (f.resonanceCents (f.sampleRate), 10.73);
+    EXPECT_DOUBLE_EQ (f.resonanceCents (0.0), -5.76);
+    EXPECT_DOUBLE_EQ (f.resonanceCents (std::nan ("")), -5.76);
     EXPECT_NEAR (f.resonanceCents (atIndex (60.0)), table[60], 1e-9);
     EXPECT_NEAR (f.resonanceCents (atIndex (60.5)), 0.5 * (table[60] + table[61]), 1e-9);
     EXPECT_NEAR (f.resonanceCents (atIndex (95.25)), 0.75 * table[95] + 0.25 * table[96], 1e-9);
