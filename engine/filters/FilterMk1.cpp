@@ -1,5 +1,7 @@
 #include "filters/FilterMk1.h"
 
+#include "dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -17,17 +19,20 @@ namespace
     constexpr double kDryOctaves = 2.0; // fully dry two octaves above the start
     constexpr double kMinCutoffHz = 10.0;
     constexpr double kMaxCutoffOfRate = 0.45;
+
+    // The map's span in octaves, so that a cutoff costs one power of two.
+    const double kMapOctaves = std::log2 (kTopHz / kLowestHz);
 }
 
 double FilterMk1::controlToCutoff (double control)
 {
     const double x = control < 0.0 ? 0.0 : std::min (1.0, control);
-    double f = kLowestHz * std::pow (kTopHz / kLowestHz, std::pow (x, 1.5));
+    double f = kLowestHz * fastmath::exp2 (kMapOctaves * x * std::sqrt (x));
 
     if (x > 0.9)
     {
         const double q = (x - 0.9) / (1.0 - 0.9);
-        f *= std::exp2 (2.0 * q * q);
+        f *= fastmath::exp2 (2.0 * q * q);
     }
 
     return f;
@@ -36,10 +41,16 @@ double FilterMk1::controlToCutoff (double control)
 void FilterMk1::setCutoff (double hz)
 {
     // Written so that a NaN lands on the safe side: no dry blend, the lowest cutoff.
-    dryBlend = hz > kDryStartHz ? std::clamp (std::log2 (hz / kDryStartHz) / kDryOctaves, 0.0, 1.0) : 0.0;
+    dryBlend = hz > kDryStartHz ? std::clamp (fastmath::log2 (hz / kDryStartHz) / kDryOctaves, 0.0, 1.0) : 0.0;
     cutoff = hz >= kMinCutoffHz ? std::min (kMaxCutoffOfRate * sampleRate, hz) : kMinCutoffHz;
 
-    const double g = std::tan (std::numbers::pi * cutoff / sampleRate);
+    // A settled cutoff gives the same tangent: only a new ratio to the rate is worth one.
+    const double ratio = cutoff / sampleRate;
+    if (ratio == gainsRatio)
+        return;
+
+    gainsRatio = ratio;
+    const double g = fastmath::tan (std::numbers::pi * ratio);
     gainP = g / kSqrt11;
     gainQ = g * kSqrt11;
 }
@@ -65,9 +76,9 @@ float FilterMk1::process (double input)
 
     for (int step = 0; step < 2; ++step)
     {
-        const double a = std::tanh (v * 0.5);
+        const double a = fastmath::tanh (v * 0.5);
         const double y1 = s1 + 2.0 * a * p;
-        const double b = std::tanh (y1 * 0.5);
+        const double b = fastmath::tanh (y1 * 0.5);
         const double y2 = s2 + 2.0 * b * q;
         const double residual = v - x + d * y1 + y2;
         const double slopeA = 1.0 - a * a;
@@ -75,10 +86,10 @@ float FilterMk1::process (double input)
         v -= residual / slope;
     }
 
-    const double w1 = 2.0 * std::tanh (v * 0.5) * p;
+    const double w1 = 2.0 * fastmath::tanh (v * 0.5) * p;
     const double y1 = s1 + w1;
     state1 = y1 + w1;
-    const double w2 = 2.0 * std::tanh (y1 * 0.5) * q;
+    const double w2 = 2.0 * fastmath::tanh (y1 * 0.5) * q;
     const double y2 = s2 + w2;
     state2 = y2 + w2;
 

@@ -36,6 +36,9 @@ public:
     double damping = 4.0;
     double state1 = 0.0;
     double state2 = 0.0;
+
+private:
+    double gainsRatio = -1.0; // cutoff / sampleRate that gainP and gainQ were computed for
 };
 
 } // namespace jq04

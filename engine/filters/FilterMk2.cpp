@@ -1,5 +1,7 @@
 #include "filters/FilterMk2.h"
 
+#include "dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -27,6 +29,10 @@ namespace
     constexpr double kCentsFirstOctave = -13.0;
     constexpr double kCentsStepsPerOctave = 8.0;
 
+    // The two halves of the map in octaves, so that a cutoff costs one power of two.
+    const double kLowerOctaves = std::log2 (kMiddleHz / kLowestHz);
+    const double kUpperOctaves = std::log2 (kTopHz / kMiddleHz);
+
     double clampCutoff (double hz, double sampleRate)
     {
         // Written so that a NaN lands on the lowest cutoff.
@@ -38,13 +44,13 @@ double FilterMk2::controlToCutoff (double control) const
 {
     const double a = control < 0.0 ? 0.0 : std::min (1.0, control);
 
-    double f = a <= 0.5 ? kLowestHz * std::pow (kMiddleHz / kLowestHz, 2.0 * a)
-                        : kMiddleHz * std::pow (kTopHz / kMiddleHz, 2.0 * (a - 0.5));
+    double f = a <= 0.5 ? kLowestHz * fastmath::exp2 (kLowerOctaves * 2.0 * a)
+                        : kMiddleHz * fastmath::exp2 (kUpperOctaves * 2.0 * (a - 0.5));
 
     if (a > 0.9)
     {
         const double q = (a - 0.9) / (1.0 - 0.9);
-        f *= std::exp2 (2.0 * q * q * (1.0 - resonance));
+        f *= fastmath::exp2 (2.0 * q * q * (1.0 - resonance));
     }
 
     return f;
@@ -52,15 +58,22 @@ double FilterMk2::controlToCutoff (double control) const
 
 void FilterMk2::setCutoff (double hz)
 {
-    dryBlend = hz > kTopHz ? std::clamp (std::log2 (hz / kTopHz) / kDryOctaves, 0.0, 1.0) : 0.0;
+    dryBlend = hz > kTopHz ? std::clamp (fastmath::log2 (hz / kTopHz) / kDryOctaves, 0.0, 1.0) : 0.0;
     cutoff = clampCutoff (hz, sampleRate);
-    g = std::tan (std::numbers::pi * cutoff / sampleRate);
+
+    // A settled cutoff gives the same tangent: only a new ratio to the rate is worth one.
+    const double ratio = cutoff / sampleRate;
+    if (ratio != gainRatio)
+    {
+        gainRatio = ratio;
+        g = fastmath::tan (std::numbers::pi * ratio);
+    }
 }
 
 double FilterMk2::resonanceCents (double hz) const
 {
     const double last = static_cast<double> (kMk2ResonanceCents.size() - 1);
-    const double unclamped = (std::log2 (hz / sampleRate) - kCentsFirstOctave) * kCentsStepsPerOctave;
+    const double unclamped = (fastmath::log2 (hz / sampleRate) - kCentsFirstOctave) * kCentsStepsPerOctave;
     const double pos = unclamped > 0.0 ? std::min (unclamped, last) : 0.0; // a NaN reads the first entry
     const auto i = std::min (static_cast<size_t> (pos), kMk2ResonanceCents.size() - 2);
     const double below = kMk2ResonanceCents[i];
@@ -77,17 +90,17 @@ void FilterMk2::setCutoffKeyed (double control, double keyFactor, double noteHz,
     {
         const double radiansPerHz = std::numbers::pi / sampleRate;
         const double fc = clampCutoff (f0, sampleRate);
-        const double errorAtCutoff = std::exp2 (resonanceCents (fc) / 1200.0);
+        const double errorAtCutoff = fastmath::exp2 (resonanceCents (fc) / 1200.0);
 
-        const double peak = std::atan (std::tan (radiansPerHz * fc) * errorAtCutoff) / radiansPerHz;
-        const double semitones = std::round (12.0 * std::log2 (peak / noteHz));
-        const double target = std::min (std::exp2 (semitones / 12.0) * noteHz * bendRatio, kMaxCutoffOfRate * sampleRate);
-        const double warpedTarget = std::tan (radiansPerHz * target);
+        const double peak = fastmath::atan (fastmath::tan (radiansPerHz * fc) * errorAtCutoff) / radiansPerHz;
+        const double semitones = fastmath::round (12.0 * fastmath::log2 (peak / noteHz));
+        const double target = std::min (fastmath::exp2 (semitones / 12.0) * noteHz * bendRatio, kMaxCutoffOfRate * sampleRate);
+        const double warpedTarget = fastmath::tan (radiansPerHz * target);
 
-        const double need1 = std::atan (warpedTarget / errorAtCutoff) / radiansPerHz;
-        const double need2 = std::atan (warpedTarget / std::exp2 (resonanceCents (need1) / 1200.0)) / radiansPerHz;
+        const double need1 = fastmath::atan (warpedTarget / errorAtCutoff) / radiansPerHz;
+        const double need2 = fastmath::atan (warpedTarget / fastmath::exp2 (resonanceCents (need1) / 1200.0)) / radiansPerHz;
 
-        f0 *= std::exp2 (std::log2 (need2 / fc) * amount);
+        f0 *= fastmath::exp2 (fastmath::log2 (need2 / fc) * amount);
     }
 
     setCutoff (f0);
@@ -102,8 +115,17 @@ void FilterMk2::setResonance (double r)
 
 double FilterMk2::limitStage (double value) const
 {
-    const double excess = std::pow (std::abs (value) / stageLimit, limitExponent);
-    return value / std::pow (1.0 + excess, 1.0 / limitExponent);
+    const double ratio = std::abs (value) / stageLimit;
+
+    if (fastmath::kLibmReference || limitExponent != 16.0)
+        return value / std::pow (1.0 + std::pow (ratio, limitExponent), 1.0 / limitExponent);
+
+    // The sixteenth power by squaring, the sixteenth root by square roots.
+    const double r2 = ratio * ratio;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double root = std::sqrt (std::sqrt (std::sqrt (std::sqrt (1.0 + r8 * r8))));
+    return value / root;
 }
 
 float FilterMk2::process (float input)
@@ -122,6 +144,7 @@ float FilterMk2::process (float input)
     const double s4 = state4;
     const double g2 = g * g;
     const double g3 = g2 * g;
+    const double gOverD = g / d; // each stage adds g · tanh (d · x) / d
 
     // Start from the solution of the loop with every stage linear.
     const double statePart = (k * kStage2Tap * g + k + k * g2 + b * g3) * s1
@@ -133,14 +156,14 @@ float FilterMk2::process (float input)
 
     for (int step = 0; step < iterations; ++step)
     {
-        const double a1 = std::tanh (d * u);
-        const double y1 = s1 + g * a1 / d;
-        const double a2 = std::tanh (d * y1);
-        const double y2 = s2 + g * a2 / d;
-        const double a3 = std::tanh (d * y2);
-        const double y3 = s3 + g * a3 / d;
-        const double a4 = std::tanh (d * y3);
-        const double y4 = s4 + g * a4 / d;
+        const double a1 = fastmath::tanh (d * u);
+        const double y1 = s1 + gOverD * a1;
+        const double a2 = fastmath::tanh (d * y1);
+        const double y2 = s2 + gOverD * a2;
+        const double a3 = fastmath::tanh (d * y2);
+        const double y3 = s3 + gOverD * a3;
+        const double a4 = fastmath::tanh (d * y3);
+        const double y4 = s4 + gOverD * a4;
 
         const double d1 = (1.0 - a1 * a1) * g;
         const double d2 = (1.0 - a2 * a2) * g * d1;
@@ -152,13 +175,13 @@ float FilterMk2::process (float input)
         u -= residual / slope;
     }
 
-    const double w1 = g * std::tanh (d * u) / d;
+    const double w1 = gOverD * fastmath::tanh (d * u);
     const double y1 = s1 + w1;
-    const double w2 = g * std::tanh (d * y1) / d;
+    const double w2 = gOverD * fastmath::tanh (d * y1);
     const double y2 = s2 + w2;
-    const double w3 = g * std::tanh (d * y2) / d;
+    const double w3 = gOverD * fastmath::tanh (d * y2);
     const double y3 = s3 + w3;
-    const double w4 = g * std::tanh (d * y3) / d;
+    const double w4 = gOverD * fastmath::tanh (d * y3);
     const double y4 = s4 + w4;
 
     state1 = limitStage (y1 + w1);

@@ -79,6 +79,9 @@ public:
     double state2 = 0.0;
     double state3 = 0.0;
     double state4 = 0.0;
+
+private:
+    double gainRatio = -1.0; // cutoff / sampleRate that g was computed for
 };
 
 } // namespace jq04
