@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -81,27 +82,48 @@ struct LaneGroup
     AlignedDoubles sinCoeff = makeZeroedDoubles ((size_t) kCoefficientRows * kLanes);
 };
 
+// Two doubles processed as one: the width of the baseline x86-64 vector registers, which the
+// compiler keeps every accumulator of the kernels below in.
+typedef double Vec __attribute__ ((vector_size (16)));
+constexpr int kVecWidth = 2;
+constexpr int kVecsPerRow = kLanes / kVecWidth;
+
+inline Vec loadVec (const double* p)
+{
+    Vec q;
+    std::memcpy (&q, p, sizeof (q));
+    return q;
+}
+
+inline void storeVec (double* p, Vec q)
+{
+    std::memcpy (p, &q, sizeof (q));
+}
+
 /** out[r][lane] = (2/N) sum_s table[(k s) mod N] data[s][lane] for the harmonics k = k0..k0+3. */
 void analyseRows (const double* table, const double* data, int k0, double* out)
 {
-    double acc[kAnalysisRows][kLanes] = {};
+    Vec acc[kAnalysisRows][kVecsPerRow] = {};
     unsigned index[kAnalysisRows] = {};
 
     for (int s = 0; s < kFoldedPoints; ++s)
     {
-        const double* x = data + s * kLanes;
+        Vec x[kVecsPerRow];
+        for (int q = 0; q < kVecsPerRow; ++q)
+            x[q] = loadVec (data + s * kLanes + kVecWidth * q);
+
         for (int r = 0; r < kAnalysisRows; ++r)
         {
             const double c = table[index[r]];
-            for (int lane = 0; lane < kLanes; ++lane)
-                acc[r][lane] += c * x[lane];
+            for (int q = 0; q < kVecsPerRow; ++q)
+                acc[r][q] += c * x[q];
             index[r] = (index[r] + (unsigned) (k0 + r)) & kIndexMask;
         }
     }
 
     for (int r = 0; r < kAnalysisRows; ++r)
-        for (int lane = 0; lane < kLanes; ++lane)
-            out[r * kLanes + lane] = acc[r][lane] * (2.0 / N);
+        for (int q = 0; q < kVecsPerRow; ++q)
+            storeVec (out + r * kLanes + kVecWidth * q, acc[r][q] * (2.0 / N));
 }
 
 void analyseGroup (const Twiddles& tw, LaneGroup& group, const int* maxHarmonic, int groupMax)
@@ -132,9 +154,10 @@ void synthesiseGroup (const Twiddles& tw, const LaneGroup& group, const LevelSig
 
     for (int s0 = 0; s0 <= kHalf; s0 += 2)
     {
-        double even0[kLanes], even1[kLanes], odd0[kLanes] = {}, odd1[kLanes] = {};
-        for (int lane = 0; lane < kLanes; ++lane)
-            even0[lane] = even1[lane] = group.cosCoeff[(size_t) lane] * 0.5;
+        // The series at s0 and s0 + 1, split into its cosine (even) and sine (odd) parts.
+        Vec even0[kVecsPerRow], even1[kVecsPerRow], odd0[kVecsPerRow] = {}, odd1[kVecsPerRow] = {};
+        for (int q = 0; q < kVecsPerRow; ++q)
+            even0[q] = even1[q] = loadVec (group.cosCoeff.get() + kVecWidth * q) * 0.5;
 
         int nextLevel[kLanes];
         for (int lane = 0; lane < kLanes; ++lane)
@@ -153,12 +176,14 @@ void synthesiseGroup (const Twiddles& tw, const LaneGroup& group, const LevelSig
                 const double q0 = sinTable[index0], q1 = sinTable[index1];
                 const double* a = group.cosCoeff.get() + k * kLanes;
                 const double* b = group.sinCoeff.get() + k * kLanes;
-                for (int lane = 0; lane < kLanes; ++lane)
+                for (int q = 0; q < kVecsPerRow; ++q)
                 {
-                    even0[lane] += a[lane] * c0;
-                    even1[lane] += a[lane] * c1;
-                    odd0[lane] += b[lane] * q0;
-                    odd1[lane] += b[lane] * q1;
+                    const Vec aq = loadVec (a + kVecWidth * q);
+                    const Vec bq = loadVec (b + kVecWidth * q);
+                    even0[q] += aq * c0;
+                    even1[q] += aq * c1;
+                    odd0[q] += bq * q0;
+                    odd1[q] += bq * q1;
                 }
                 index0 = (index0 + (unsigned) s0) & kIndexMask;
                 index1 = (index1 + (unsigned) (s0 + 1)) & kIndexMask;
@@ -172,13 +197,14 @@ void synthesiseGroup (const Twiddles& tw, const LaneGroup& group, const LevelSig
 
                 while (nextLevel[lane] >= signal->firstLevel && harmonicLimit[nextLevel[lane]] == limit)
                 {
+                    const int q = lane / kVecWidth, l = lane % kVecWidth;
                     float* level = signal->levels + (size_t) (nextLevel[lane] - signal->firstLevel) * N;
-                    level[s0] = static_cast<float> (even0[lane] + odd0[lane]);
-                    level[(N - s0) & kIndexMask] = static_cast<float> (even0[lane] - odd0[lane]);
+                    level[s0] = static_cast<float> (even0[q][l] + odd0[q][l]);
+                    level[(N - s0) & kIndexMask] = static_cast<float> (even0[q][l] - odd0[q][l]);
                     if (s0 + 1 <= kHalf)
                     {
-                        level[s0 + 1] = static_cast<float> (even1[lane] + odd1[lane]);
-                        level[N - s0 - 1] = static_cast<float> (even1[lane] - odd1[lane]);
+                        level[s0 + 1] = static_cast<float> (even1[q][l] + odd1[q][l]);
+                        level[N - s0 - 1] = static_cast<float> (even1[q][l] - odd1[q][l]);
                     }
                     --nextLevel[lane];
                 }
