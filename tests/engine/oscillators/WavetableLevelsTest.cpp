@@ -66,11 +66,15 @@ TEST_P (LevelRanges, CoverEveryCycleSpanPlusTwoLevels)
         total += count[n];
 
     if (c.totalLevels > 0)
+    {
         EXPECT_EQ (total, c.totalLevels);
+    }
     EXPECT_EQ (first[0], 0);
     EXPECT_EQ (first[0] + count[0] - 1, c.cycle0Last);
     if (c.cycle67First >= 0)
+    {
         EXPECT_EQ (first[67], c.cycle67First);
+    }
     EXPECT_EQ (first[67] + count[67] - 1, 120);
 }
 
@@ -133,7 +137,7 @@ protected:
 TEST_F (LevelContents, ALevelHoldsTheMeanAndExactlyItsHarmonics)
 {
     // (cycle, absolute level): the first cycle's full level, inner levels, and the last levels.
-    const struct { int cycle, level; } cases[] = { { 0, 0 }, { 0, 9 }, { 20, 40 }, { 67, 80 }, { 67, 113 } };
+    const struct { int cycle, level; } cases[] = { { 0, 0 }, { 0, 9 }, { 20, 33 }, { 21, 36 }, { 67, 80 }, { 67, 113 } };
 
     for (const auto& c : cases)
     {
@@ -211,7 +215,9 @@ TEST (PwmTables, LayoutCorrectionsAndFundamentals)
                 EXPECT_NEAR (t->correctionCos[index], analysed ? harmonicsA[(size_t) L].real() : 0.0, 1e-6);
                 EXPECT_NEAR (t->correctionSin[index], analysed ? harmonicsA[(size_t) L].imag() : 0.0, 1e-6);
                 if (n > 0 && j >= 2)
+                {
                     EXPECT_FALSE (analysed);
+                }
             }
 
     // The fundamental of B(t) + A(t + width) for each column, and component B's level at halfSize.

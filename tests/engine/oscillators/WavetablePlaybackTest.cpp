@@ -166,7 +166,7 @@ TEST_F (Playback, BelowTheFirstAndAboveTheLastCycle)
     // Far above the last cycle only the mean and the fundamental remain.
     const double f = 0.48 * kRate / 1.5;
     for (double phase : { 0.0, 0.25, 0.6 })
-        EXPECT_NEAR (osc.readTables (phase, f), morphTables->fundamentalAmp[67] * -std::sin (2.0 * std::numbers::pi * phase), 2e-3);
+        EXPECT_NEAR (osc.readTables (phase, f), static_cast<double> (morphTables->fundamentalAmp[67]) * -std::sin (2.0 * std::numbers::pi * phase), 2e-3);
 }
 
 TEST_F (Playback, PwmLatchesTheWidthOncePerCycleAtLowNotes)
@@ -225,7 +225,9 @@ TEST (PwmCorrection, MovesTheCorrectedHarmonicsToTheQuantisedWidth)
             WavetablePwm live;
             live.tables = tables;
             if (L <= 430)
+            {
                 EXPECT_NEAR (live.render (phase, 48.01, width), 0.5 * std::cos (2.0 * std::numbers::pi * L * (phase + width)), 1e-4);
+            }
         }
     }
 }
