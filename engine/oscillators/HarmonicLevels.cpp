@@ -223,10 +223,10 @@ void fillHarmonicLimits (int* harmonicLimit)
 
 int levelFor (const int* harmonicLimit, double g)
 {
-    for (int n = 0; n < kWavetableLevels - 1; ++n)
-        if (harmonicLimit[n] <= g)
-            return n;
-    return kWavetableLevels - 1;
+    // The limits never increase, so the levels above g form a prefix: a binary search finds the
+    // same level as a scan from level 0, in 7 steps instead of up to 120.
+    const int* end = harmonicLimit + (kWavetableLevels - 1);
+    return static_cast<int> (std::partition_point (harmonicLimit, end, [g] (int limit) { return limit > g; }) - harmonicLimit);
 }
 
 void computeLevelRanges (const float* cycleFrequencies, int numCycles, double sampleRate,
