@@ -104,9 +104,9 @@ float SpurGenerator::process (double frequency, double amplitude)
     const float* table = sine.data();
     for (int k = 0; k < count; ++k)
     {
+        // The wrap as arithmetic: the tones wrap at unrelated rates, which no branch predicts.
         double p = phase[k] + increment[k];
-        if (p >= 1.0)
-            p -= 1.0;
+        p -= static_cast<double> (static_cast<int> (p)); // 0 <= p < 2: subtracts exactly 0 or 1
         phase[k] = p;
 
         const double x = p * kSineSize;
