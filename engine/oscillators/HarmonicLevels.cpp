@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -43,7 +42,7 @@ AlignedDoubles makeZeroedDoubles (size_t count)
 }
 
 /** cos and sin of 2 pi s / N, built from one quarter wave so that the symmetries (and the exact
-    zeros and ones) hold bit for bit. */
+    zeros and ones) hold bit for bit. Built once per process and shared by every build. */
 struct Twiddles
 {
     AlignedDoubles cosTable = makeZeroedDoubles (N);
