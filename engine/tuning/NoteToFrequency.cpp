@@ -1,10 +1,27 @@
 #include "tuning/NoteToFrequency.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace jq04
 {
+
+namespace
+{
+// 2^n for the octave shifts a key and a footage can add up to: -8 (key 0 at 32') to 5
+// (key 127 at 4').
+constexpr int kLowestShift = -8;
+constexpr auto kPowersOfTwo = []
+{
+    std::array<double, 14> powers {};
+    double p = 1.0 / 256.0;
+    for (auto& power : powers)
+    {
+        power = p;
+        p *= 2.0;
+    }
+    return powers;
+}();
+} // namespace
 
 double noteToFrequency (int key, int feetIndex, double ratio, double clockHz)
 {
@@ -19,9 +36,10 @@ double noteToFrequency (int key, int feetIndex, double ratio, double clockHz)
         --octave;
     const auto semitone = static_cast<size_t> (fromTopOctave - 12 * octave);
 
-    // Powers of two through ldexp keep octaves exact.
-    const double divider = std::ldexp (static_cast<double> (kTopOctaveDividers[semitone]), -octave);
-    return ratio * clockHz / divider * std::ldexp (1.0, footOctave);
+    // Dividing by the top-octave divider and then scaling by a power of two gives the same
+    // double as dividing by the octave's divider; octaves stay exact.
+    const double divider = static_cast<double> (kTopOctaveDividers[semitone]);
+    return ratio * clockHz / divider * kPowersOfTwo[static_cast<size_t> (octave + footOctave - kLowestShift)];
 }
 
 } // namespace jq04
