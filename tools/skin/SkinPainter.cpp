@@ -207,7 +207,10 @@ void SkinPainter::paintSections (juce::Graphics& g) const
 
 void SkinPainter::paintScale (juce::Graphics& g, int railX, const juce::StringArray& marks, int steps) const
 {
-    const auto font = label (8.0f);
+    // Stepped scales name every step and leave their right side to the neighbour's names.
+    const auto stepped = ! marks.contains ("");
+
+    const auto font = plain (8.5f);
     for (int k = 0; k <= steps; ++k)
     {
         const auto value = 1.0f - static_cast<float> (k) / static_cast<float> (steps);
@@ -217,7 +220,8 @@ void SkinPainter::paintScale (juce::Graphics& g, int railX, const juce::StringAr
 
         g.setColour (style.scale.withAlpha (major ? 0.95f : 0.6f));
         g.fillRect (juce::Rectangle<float> (static_cast<float> (railX - (major ? 18 : 15)), y - 0.5f, major ? 9.0f : 6.0f, 1.0f));
-        g.fillRect (juce::Rectangle<float> (static_cast<float> (railX + 18), y - 0.5f, major ? 7.0f : 4.0f, 1.0f));
+        if (! stepped)
+            g.fillRect (juce::Rectangle<float> (static_cast<float> (railX + 18), y - 0.5f, major ? 7.0f : 4.0f, 1.0f));
 
         if (major)
             drawLabel (g, mark, font, style.text, rowAt (railX - 60, 40, y, 10), juce::Justification::centredRight);
