@@ -18,7 +18,7 @@ protected:
 
     // The instrument's own parameters come first; the wrapper appends Bypass and the
     // hidden MIDI controller parameters after them.
-    juce::AudioProcessorParameter& parameterAt (int index) { return *plugin->getParameters()[index]; }
+    juce::AudioProcessorParameter* parameterAt (int index) { return plugin->getParameters()[index]; }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
@@ -64,19 +64,30 @@ TEST_F (HostInterfaceTest, Lists36ParametersInLayoutOrderWithTheirDefaults)
     ASSERT_GE (plugin->getParameters().size(), 36);
 
     for (int i = 0; i < 36; ++i)
-        EXPECT_EQ (parameterAt (i).getName (100), kNames[i]) << "parameter " << i;
+    {
+        auto* p = parameterAt (i);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getName (100), kNames[i]) << "parameter " << i;
+    }
 
-    struct Default { int index; const char* text; };
+    // Choices and switches by their texts, continuous parameters by their values.
+    struct Default { int index; const char* text; double value; };
     const Default defaults[] = {
-        { 0, "Sawtooth" }, { 1, "8'" }, { 7, "Mark I" }, { 17, "ENV" }, { 23, "MONO" },
-        { 27, "On" }, { 28, "Off" }, { 33, "On" }, { 34, "90 Hz" }, { 35, "50 Hz" },
-        { 12, "0.0100000" }, { 19, "0.8000000" }, { 5, "2.0000000" },
+        { 0, "Sawtooth", 0 }, { 1, "8'", 0 }, { 7, "Mark I", 0 }, { 17, "ENV", 0 }, { 23, "MONO", 0 },
+        { 27, "On", 0 }, { 28, "Off", 0 }, { 33, "On", 0 }, { 34, "90 Hz", 0 }, { 35, "50 Hz", 0 },
+        { 12, nullptr, 0.01 }, { 19, nullptr, 0.8 }, { 5, nullptr, 2.0 }, { 6, nullptr, 0.8 },
+        { 25, nullptr, 0.6 }, { 16, nullptr, 0.2 }, { 20, nullptr, 5.0 },
     };
     for (const auto& d : defaults)
     {
-        auto& p = parameterAt (d.index);
-        EXPECT_EQ (p.getText (p.getDefaultValue(), 100), d.text) << kNames[d.index];
-        EXPECT_FLOAT_EQ (p.getValue(), p.getDefaultValue()) << kNames[d.index];
+        auto* p = parameterAt (d.index);
+        ASSERT_NE (p, nullptr);
+        const auto text = p->getText (p->getDefaultValue(), 100);
+        if (d.text != nullptr)
+            EXPECT_EQ (text, d.text) << kNames[d.index];
+        else
+            EXPECT_NEAR (text.getDoubleValue(), d.value, 1e-5) << kNames[d.index];
+        EXPECT_FLOAT_EQ (p->getValue(), p->getDefaultValue()) << kNames[d.index];
     }
 }
 
@@ -93,6 +104,8 @@ TEST_F (HostInterfaceTest, SkewedParametersMapNormalisedValuesAsTheirCentres)
     {
         auto* p = jq04test::findHostedParameter (*plugin, c.name);
         ASSERT_NE (p, nullptr) << c.name;
+        if (p == nullptr)
+            continue;
         EXPECT_NEAR (p->getText (0.0f, 100).getDoubleValue(), c.atZero, 1e-5) << c.name;
         EXPECT_NEAR (p->getText (0.5f, 100).getDoubleValue(), c.atHalf, 1e-4) << c.name;
         EXPECT_NEAR (p->getText (1.0f, 100).getDoubleValue(), c.atOne, 1e-5) << c.name;
