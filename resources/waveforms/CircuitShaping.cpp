@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <initializer_list>
 #include <numbers>
 
 namespace waveforms
@@ -10,6 +12,7 @@ namespace
 {
 
 using Complex = std::complex<double>;
+using Spectrum = std::vector<Complex>;   // harmonics 0..kHarmonics, index 0 (the mean) unused
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // The recorder's band limit: flat to the first corner, a raised-cosine fade to zero at the second.
@@ -120,7 +123,7 @@ Complex stageResponse (const OutputStage& stage, double hz)
     Complex h (1.0);
 
     if (stage.slewHz > 0)
-        h *= std::pow (1.0 / (1.0 + s / (kTwoPi * stage.slewHz)), stage.slewPoles);
+        h /= 1.0 + s / (kTwoPi * stage.slewHz);
 
     if (stage.ringHz > 0)
     {

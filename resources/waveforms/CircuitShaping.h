@@ -1,6 +1,5 @@
 #pragma once
 
-#include <complex>
 #include <vector>
 
 /*  Synthesis of single cycles as an analog oscillator and its output stage shape them.
@@ -29,13 +28,12 @@ enum class Wave
 // The analog stages between the core and the recorder. A corner of 0 leaves the stage out.
 struct OutputStage
 {
-    double slewHz = 0;        // RC slew: corner of the one-pole low-passes
-    int slewPoles = 1;
+    double slewHz = 0;        // RC slew: corner of a one-pole low-pass
     double ringHz = 0;        // second-order low-pass; overshoots for ringQ above 0.707
     double ringQ = 0.707;
     double couplingHz = 0;    // coupling high-pass: droop of flat parts
-    double bend = 0;          // even-order curvature of the output stage, per unit of peak
-    double saturation = 0;    // gain into the output pair's soft (tanh) limit, rounds the peaks
+    double bend = 0;          // fixed waves: even-order curvature of the output stage, per unit of peak
+    double saturation = 0;    // fixed waves: gain into the output pair's soft (tanh) limit
 };
 
 struct FixedWaveModel
@@ -55,8 +53,6 @@ struct PwmModel
     OutputStage output;
     double riseSlowdownPerWidth = 0;   // the rising edge's slew corner falls by this per unit of width
 };
-
-using Spectrum = std::vector<std::complex<double>>;   // harmonics 0..kHarmonics
 
 // One cycle of the fixed wave at the fundamental frequencyHz, zero mean, any scale.
 std::vector<double> shapeFixedCycle (const FixedWaveModel& model, double frequencyHz);

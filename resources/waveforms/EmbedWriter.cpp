@@ -82,7 +82,7 @@ void writeIncbinEmbedding (const std::filesystem::path& source, const std::files
         assembly += "     \".balign 64\\n\"\n"
                     "     \".globl " + symbol + "\\n\"\n"
                     "     \".hidden " + symbol + "\\n\"\n"
-                    "     \".type " + symbol + ", @object\\n\"\n"
+                    "     \".type " + symbol + ", %object\\n\"\n"
                     "     \".size " + symbol + ", " + std::to_string (bytes) + "\\n\"\n"
                     "     \"" + symbol + ":\\n\"\n"
                     "     \".incbin \\\"" + escaped (escaped (blob.string())) + "\\\"\\n\"\n";
