@@ -93,7 +93,11 @@ TEST (WavetableCache, PrepareAllTablesLeavesNothingToBuild)
     const auto pwm2 = WavetablePwm::getTables (48000.0, kMk2PwmFrequencies, kMk2PwmWidths, kMk2PwmTableA, kMk2PwmTableB);
     EXPECT_NE (pwm1, pwm2);
     EXPECT_EQ (pwm1->numCycles, 69);
-    EXPECT_EQ (pwm1->halfSize % (5 * kWavetableCycleLength), 0);
+    int levels = 0;
+    for (int count : pwm1->levelCount)
+        levels += count;
+    EXPECT_EQ (levels, 529); // per column and component, at 48 kHz
+    EXPECT_EQ (pwm1->halfSize, 5 * 529 * (int64_t) kWavetableCycleLength);
 
     prepareAllTables (48000.0);
     EXPECT_EQ (pwm1, WavetablePwm::getTables (48000.0, kMk1PwmFrequencies, kMk1PwmWidths, kMk1PwmTableA, kMk1PwmTableB));
