@@ -52,6 +52,15 @@ namespace approx
                                       -0.066402251735395, 0.0568830340363325, -0.04347919839046537,
                                       0.021133752033748364 };
 
+    // tanh (x) = x · P (x^2) / Q (x^2) for |x| <= 14, a rational fit with absolute error 5e-14.
+    inline constexpr double kTanhP[] { 0.9999999999997037, 0.14783251096530053, 0.005387882115091893,
+                                       7.226052080627165e-05, 3.973208706132293e-07, 8.578321384283252e-10,
+                                       5.765507592337754e-13, 5.1932146515146586e-17 };
+    inline constexpr double kTanhQ[] { 1.0, 0.48116584429711606, 0.032443163549715555, 0.0006994564309884788,
+                                       5.986275173310712e-06, 2.0929080152967136e-08, 2.6430319606430696e-11,
+                                       7.941732156597559e-15 };
+    inline constexpr double kTanhLimit = 14.0;
+
     /** Part of c[0] + c[1]·x + ... in Estrin's scheme: the lower half plus the upper half times
         a power of x, which keeps the chain of dependent operations short. powers holds x, x^2,
         x^4 and x^8. */
@@ -147,13 +156,14 @@ namespace approx
         return std::copysign (offset + r * polynomial (kAtan, r * r), x);
     }
 
-    /** tanh (x) for any x, from 2^(2x / ln 2); its absolute error stays below 3e-16. */
+    /** tanh (x) for any x: the rational fit, with the input held to +-14 beyond which tanh
+        is within 1.4e-12 of +-1. One division and a short chain of multiplications, which
+        matters in the filters' Newton solves where every stage waits for the one before. */
     inline double tanh (double x)
     {
-        // Beyond 19.1 tanh is 1 in double precision.
-        const double a = std::min (std::abs (x), 19.1);
-        const double e = exp2 (a * (2.0 * std::numbers::log2e));
-        return std::copysign ((e - 1.0) / (e + 1.0), x);
+        const double c = std::clamp (x, -kTanhLimit, kTanhLimit);
+        const double z = c * c;
+        return c * polynomial (kTanhP, z) / polynomial (kTanhQ, z);
     }
 }
 
