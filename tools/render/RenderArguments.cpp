@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -17,8 +17,9 @@ const char* const kRenderUsage =
     "Renders one voice offline into a mono 32-bit float WAV file.\n"
     "  --rate HZ               sample rate, 8000 to 384000 (default 48000)\n"
     "  --seconds S             length (default: 1 s past the last event, 1 s without events)\n"
-    "  --set NAME=VALUE        a settings field in its own units, for example cutoff=0.5,\n"
-    "                          attack=0.3 (seconds), filterMode=1 (Mark II), wave=0 (PWM)\n"
+    "  --set NAME=VALUE        a settings field in its parameter's units and range, for\n"
+    "                          example cutoff=0.5, attack=0.3 (seconds), wave=0 (PWM);\n"
+    "                          filterMode=1 (Mark II) sets the oscillator model too\n"
     "  --note START:KEY:LENGTH key 0..127 held from START for LENGTH seconds\n"
     "  --on TIME:KEY           key pressed at TIME seconds\n"
     "  --off TIME:KEY          key released at TIME seconds\n";
@@ -32,35 +33,64 @@ namespace
 
     using Field = std::variant<int32_t VoiceSettings::*, float VoiceSettings::*>;
 
+    // Each field with the range of the parameter that fills it (a choice: its first and last
+    // index; a switch: 0 and 1).
     struct NamedField
     {
         std::string_view name;
         Field field;
+        double lowest;
+        double highest;
     };
 
     constexpr NamedField kFields[] = {
-        { "wave", &VoiceSettings::wave },               { "feet", &VoiceSettings::feet },
-        { "resonance", &VoiceSettings::resonance },     { "modDest", &VoiceSettings::modDest },
-        { "filterMode", &VoiceSettings::filterMode },   { "vcaMode", &VoiceSettings::vcaMode },
-        { "voiceMode", &VoiceSettings::voiceMode },     { "panMode", &VoiceSettings::panMode },
-        { "spread", &VoiceSettings::spread },           { "model", &VoiceSettings::model },
-        { "noiseFloor", &VoiceSettings::noiseFloor },   { "glideRelease", &VoiceSettings::glideRelease },
-        { "vcfKeyTrack", &VoiceSettings::vcfKeyTrack }, { "vcfKeyTune", &VoiceSettings::vcfKeyTune },
-        { "egLoop", &VoiceSettings::egLoop },           { "lfoAudio", &VoiceSettings::lfoAudio },
-        { "thump", &VoiceSettings::thump },             { "thumpAmount", &VoiceSettings::thumpAmount },
-        { "vcaRank", &VoiceSettings::vcaRank },         { "pitch", &VoiceSettings::pitch },
-        { "tune", &VoiceSettings::tune },               { "glide", &VoiceSettings::glide },
-        { "pwmSpeed", &VoiceSettings::pwmSpeed },       { "cutoff", &VoiceSettings::cutoff },
-        { "resonanceC", &VoiceSettings::resonanceC },   { "vcfEgDepth", &VoiceSettings::vcfEgDepth },
-        { "breathVcf", &VoiceSettings::breathVcf },     { "attack", &VoiceSettings::attack },
-        { "decay", &VoiceSettings::decay },             { "sustain", &VoiceSettings::sustain },
-        { "release", &VoiceSettings::release },         { "vcaEgDepth", &VoiceSettings::vcaEgDepth },
-        { "breathVca", &VoiceSettings::breathVca },     { "volume", &VoiceSettings::volume },
-        { "lfoSpeed", &VoiceSettings::lfoSpeed },       { "modDepth", &VoiceSettings::modDepth },
-        { "age", &VoiceSettings::age },
+        { "wave", &VoiceSettings::wave, 0, 4 },
+        { "feet", &VoiceSettings::feet, 0, 4 },
+        { "resonance", &VoiceSettings::resonance, 0, 1 },
+        { "modDest", &VoiceSettings::modDest, 0, 1 },
+        { "filterMode", &VoiceSettings::filterMode, 0, 1 },
+        { "vcaMode", &VoiceSettings::vcaMode, 0, 1 },
+        { "voiceMode", &VoiceSettings::voiceMode, 0, 1 },
+        { "panMode", &VoiceSettings::panMode, 0, 2 },
+        { "spread", &VoiceSettings::spread, 0, 1 },
+        { "model", &VoiceSettings::model, 0, 1 },
+        { "noiseFloor", &VoiceSettings::noiseFloor, 0, 1 },
+        { "glideRelease", &VoiceSettings::glideRelease, 0, 1 },
+        { "vcfKeyTrack", &VoiceSettings::vcfKeyTrack, 0, 1 },
+        { "vcfKeyTune", &VoiceSettings::vcfKeyTune, 0, 1 },
+        { "egLoop", &VoiceSettings::egLoop, 0, 1 },
+        { "lfoAudio", &VoiceSettings::lfoAudio, 0, 1 },
+        { "thump", &VoiceSettings::thump, 0, 1 },
+        { "thumpAmount", &VoiceSettings::thumpAmount, -1, 1 },   // negative: the automatic amount
+        { "vcaRank", &VoiceSettings::vcaRank, 0, 2 },
+        { "pitch", &VoiceSettings::pitch, -12, 12 },
+        { "tune", &VoiceSettings::tune, -50, 50 },
+        { "glide", &VoiceSettings::glide, 0, 6 },
+        { "pwmSpeed", &VoiceSettings::pwmSpeed, 0.435, 8.25 },
+        { "cutoff", &VoiceSettings::cutoff, 0, 1 },
+        { "resonanceC", &VoiceSettings::resonanceC, 0, 1 },
+        { "vcfEgDepth", &VoiceSettings::vcfEgDepth, 0, 1 },
+        { "breathVcf", &VoiceSettings::breathVcf, 0, 1 },
+        { "attack", &VoiceSettings::attack, 0.00396, 4.4 },
+        { "decay", &VoiceSettings::decay, 0.00396, 4.4 },
+        { "sustain", &VoiceSettings::sustain, 0, 1 },
+        { "release", &VoiceSettings::release, 0.00396, 4.4 },
+        { "vcaEgDepth", &VoiceSettings::vcaEgDepth, 0, 1 },
+        { "breathVca", &VoiceSettings::breathVca, 0, 1 },
+        { "volume", &VoiceSettings::volume, 0, 1 },
+        { "lfoSpeed", &VoiceSettings::lfoSpeed, 0.418, 19.5 },
+        { "modDepth", &VoiceSettings::modDepth, 0, 1 },
+        { "age", &VoiceSettings::age, 0, 1 },
     };
 
     static_assert (std::size (kFields) == 37, "every settings field can be set by name");
+
+    std::string formatNumber (double value)
+    {
+        char text[32];
+        std::snprintf (text, sizeof (text), "%g", value);
+        return text;
+    }
 
     std::optional<double> parseNumber (std::string_view text)
     {
@@ -135,22 +165,29 @@ namespace
             return false;
         }
 
+        if (*value < named->lowest || *value > named->highest)
+        {
+            error = std::string (name) + " must lie between " + formatNumber (named->lowest) + " and "
+                  + formatNumber (named->highest) + ", got \"" + std::string (text) + "\"";
+            return false;
+        }
+
         if (const auto* intField = std::get_if<int32_t VoiceSettings::*> (&named->field))
         {
-            if (*value != std::floor (*value) || std::abs (*value) > std::numeric_limits<int32_t>::max())
+            if (*value != std::floor (*value))
             {
                 error = std::string (name) + " takes a whole number (a choice index or 0/1), got \"" + std::string (text) + "\"";
                 return false;
             }
 
             settings.*(*intField) = static_cast<int32_t> (*value);
-            return true;
-        }
 
-        if (std::abs (*value) > static_cast<double> (std::numeric_limits<float>::max()))
-        {
-            error = "the value of " + std::string (name) + " is out of range: \"" + std::string (text) + "\"";
-            return false;
+            // One parameter fills both model fields, as in the processor's snapshot; `model`
+            // alone still sets the oscillator model by itself.
+            if (*intField == &VoiceSettings::filterMode)
+                settings.model = settings.filterMode;
+
+            return true;
         }
 
         settings.*std::get<float VoiceSettings::*> (named->field) = static_cast<float> (*value);

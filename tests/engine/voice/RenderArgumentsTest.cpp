@@ -22,6 +22,7 @@ TEST (RenderArguments, OverridesEventsAndLengthAreRead)
     EXPECT_EQ (request.sampleRate, 44100.0);
     EXPECT_EQ (request.settings.cutoff, 0.25f);
     EXPECT_EQ (request.settings.filterMode, 1);
+    EXPECT_EQ (request.settings.model, 1);   // one parameter fills both, as in the snapshot
     EXPECT_EQ (request.settings.attack, 1.5f);
     EXPECT_EQ (request.settings.wave, VoiceSettings().wave);
     EXPECT_EQ (request.outputPath, "out.wav");
@@ -50,7 +51,9 @@ TEST (RenderArguments, BadArgumentsAreRefusedWithAMessageThatNamesThem)
         { { "--set", "cutoff", "a.wav" }, "NAME=VALUE" },
         { { "--set", "cutoff=loud", "a.wav" }, "loud" },
         { { "--set", "cutoff=nan", "a.wav" }, "nan" },
-        { { "--set", "cutoff=1e99", "a.wav" }, "out of range" },
+        { { "--set", "cutoff=1e99", "a.wav" }, "between 0 and 1" },
+        { { "--set", "lfoSpeed=-1", "a.wav" }, "between 0.418 and 19.5" },
+        { { "--set", "wave=5", "a.wav" }, "between 0 and 4" },
         { { "--set", "wave=1.5", "a.wav" }, "whole number" },
         { { "--rate", "0", "a.wav" }, "--rate" },
         { { "--rate", "44100.5", "a.wav" }, "--rate" },
