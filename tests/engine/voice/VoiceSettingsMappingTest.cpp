@@ -75,6 +75,28 @@ TEST (VoiceAge, FullAgeCutsLowFrequenciesAtTheOutput)
     EXPECT_LT (renderLowNote (1.0f), 0.5 * renderLowNote (0.0f));
 }
 
+TEST (VoiceSmoothers, AnIdleVoiceStartsAtTheNewTargetsWhileASoundingOneGlidesToThem)
+{
+    VoiceSettings settings;
+    Voice voice;
+    prepareStill (voice, settings);
+
+    VoiceSettings moved = settings;
+    moved.cutoff = 0.2f;
+    moved.resonanceC = 0.7f;
+    voice.update (moved);
+    EXPECT_EQ (voice.cutoffSmooth.stage2, static_cast<double> (moved.cutoff));
+    EXPECT_EQ (voice.resonanceSmooth.stage2, static_cast<double> (moved.resonanceC));
+
+    voice.noteOn (60);
+    renderSamples (voice, 1);
+    voice.update (settings);
+    EXPECT_LT (voice.cutoffSmooth.stage2, 0.21);
+
+    renderSamples (voice, samplesIn (0.2));
+    EXPECT_NEAR (voice.cutoffSmooth.stage2, static_cast<double> (settings.cutoff), 1.0e-3);
+}
+
 TEST (VoiceCoupling, CornerOfEachRankAndTheNearestForOthers)
 {
     struct Case
