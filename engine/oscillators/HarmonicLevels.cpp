@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -43,7 +42,7 @@ AlignedDoubles makeZeroedDoubles (size_t count)
 }
 
 /** cos and sin of 2 pi s / N, built from one quarter wave so that the symmetries (and the exact
-    zeros and ones) hold bit for bit. */
+    zeros and ones) hold bit for bit. Built once per process and shared by every build. */
 struct Twiddles
 {
     AlignedDoubles cosTable = makeZeroedDoubles (N);
@@ -82,59 +81,58 @@ struct LaneGroup
     AlignedDoubles sinCoeff = makeZeroedDoubles ((size_t) kCoefficientRows * kLanes);
 };
 
-// Two doubles processed as one: the width of the baseline x86-64 vector registers, which the
-// compiler keeps every accumulator of the kernels below in.
-typedef double Vec __attribute__ ((vector_size (16)));
-constexpr int kVecWidth = 2;
-constexpr int kVecsPerRow = kLanes / kVecWidth;
+// The kernels below work on small vectors of doubles: two on any machine, four where the
+// processor has AVX2 and FMA (chosen once at run time). Every accumulator stays in a register.
+typedef double Vec2 __attribute__ ((vector_size (16)));
+typedef double Vec4 __attribute__ ((vector_size (32)));
 
-inline Vec loadVec (const double* p)
+template <typename Vec>
+constexpr int kVecWidth = sizeof (Vec) / sizeof (double);
+
+template <typename Vec>
+[[gnu::always_inline]] inline void loadVec (Vec& v, const double* p)
 {
-    Vec q;
-    std::memcpy (&q, p, sizeof (q));
-    return q;
+    std::memcpy (&v, p, sizeof (v));
 }
 
-inline void storeVec (double* p, Vec q)
+template <typename Vec>
+[[gnu::always_inline]] inline void storeVec (double* p, const Vec& v)
 {
-    std::memcpy (p, &q, sizeof (q));
+    std::memcpy (p, &v, sizeof (v));
 }
 
 /** out[r][lane] = (2/N) sum_s table[(k s) mod N] data[s][lane] for the harmonics k = k0..k0+3. */
-void analyseRows (const double* table, const double* data, int k0, double* out)
+template <typename Vec>
+[[gnu::always_inline]] inline void analyseRowsWith (const double* table, const double* data, int k0, double* out)
 {
-    Vec acc[kAnalysisRows][kVecsPerRow] = {};
+    constexpr int width = kVecWidth<Vec>;
+    constexpr int perRow = kLanes / width;
+    Vec acc[kAnalysisRows][perRow] = {};
     unsigned index[kAnalysisRows] = {};
 
     for (int s = 0; s < kFoldedPoints; ++s)
     {
-        Vec x[kVecsPerRow];
-        for (int q = 0; q < kVecsPerRow; ++q)
-            x[q] = loadVec (data + s * kLanes + kVecWidth * q);
+        Vec x[perRow];
+        for (int q = 0; q < perRow; ++q)
+            loadVec (x[q], data + s * kLanes + width * q);
 
         for (int r = 0; r < kAnalysisRows; ++r)
         {
             const double c = table[index[r]];
-            for (int q = 0; q < kVecsPerRow; ++q)
+            for (int q = 0; q < perRow; ++q)
                 acc[r][q] += c * x[q];
             index[r] = (index[r] + (unsigned) (k0 + r)) & kIndexMask;
         }
     }
 
     for (int r = 0; r < kAnalysisRows; ++r)
-        for (int q = 0; q < kVecsPerRow; ++q)
-            storeVec (out + r * kLanes + kVecWidth * q, acc[r][q] * (2.0 / N));
+        for (int q = 0; q < perRow; ++q)
+            storeVec (out + r * kLanes + width * q, acc[r][q] * (2.0 / N));
 }
 
-void analyseGroup (const Twiddles& tw, LaneGroup& group, const int* maxHarmonic, int groupMax)
+// Harmonics above a signal's own limit take no part in its synthesis.
+void clearUnusedHarmonics (LaneGroup& group, const int* maxHarmonic)
 {
-    for (int k0 = 0; k0 <= groupMax; k0 += kAnalysisRows)
-    {
-        analyseRows (tw.cosTable.get(), group.even.get(), k0, group.cosCoeff.get() + k0 * kLanes);
-        analyseRows (tw.sinTable.get(), group.odd.get(), k0, group.sinCoeff.get() + k0 * kLanes);
-    }
-
-    // Harmonics above a signal's own limit take no part in its synthesis.
     for (int lane = 0; lane < kLanes; ++lane)
         for (int k = maxHarmonic[lane] + 1; k < kCoefficientRows; ++k)
         {
@@ -143,21 +141,46 @@ void analyseGroup (const Twiddles& tw, LaneGroup& group, const int* maxHarmonic,
         }
 }
 
+void storeCorrections (const LaneGroup& group, const LevelSignal* const* lanes, const int* maxHarmonic)
+{
+    for (int lane = 0; lane < kLanes; ++lane)
+    {
+        const LevelSignal* signal = lanes[lane];
+        if (signal == nullptr || signal->correctionCos == nullptr)
+            continue;
+        for (int j = 0; j < 4; ++j)
+        {
+            const int harmonic = kPwmCorrectionHarmonics[j];
+            if (maxHarmonic[lane] >= harmonic)
+            {
+                signal->correctionCos[j] = static_cast<float> (group.cosCoeff[(size_t) (harmonic * kLanes + lane)]);
+                signal->correctionSin[j] = static_cast<float> (group.sinCoeff[(size_t) (harmonic * kLanes + lane)]);
+            }
+        }
+    }
+}
+
 /** Runs the Fourier series of every lane at the sample pair s0, s0 + 1 (and their mirrors
     N - s) harmonic by harmonic; whenever the sum reaches a level's limit, that level's samples
     are stored. Levels are visited from the fewest harmonics up. */
-void synthesiseGroup (const Twiddles& tw, const LaneGroup& group, const LevelSignal* const* lanes,
-                      const int* harmonicLimit, const int* events, int eventCount)
+template <typename Vec>
+[[gnu::always_inline]] inline void synthesiseGroupWith (const double* cosTable, const double* sinTable, const LaneGroup& group,
+                                                        const LevelSignal* const* lanes, const int* harmonicLimit,
+                                                        const int* events, int eventCount)
 {
-    const double* cosTable = tw.cosTable.get();
-    const double* sinTable = tw.sinTable.get();
+    constexpr int width = kVecWidth<Vec>;
+    constexpr int perRow = kLanes / width;
 
     for (int s0 = 0; s0 <= kHalf; s0 += 2)
     {
         // The series at s0 and s0 + 1, split into its cosine (even) and sine (odd) parts.
-        Vec even0[kVecsPerRow], even1[kVecsPerRow], odd0[kVecsPerRow] = {}, odd1[kVecsPerRow] = {};
-        for (int q = 0; q < kVecsPerRow; ++q)
-            even0[q] = even1[q] = loadVec (group.cosCoeff.get() + kVecWidth * q) * 0.5;
+        Vec even0[perRow], even1[perRow], odd0[perRow] = {}, odd1[perRow] = {};
+        for (int q = 0; q < perRow; ++q)
+        {
+            loadVec (even0[q], group.cosCoeff.get() + width * q);
+            even0[q] *= 0.5;
+            even1[q] = even0[q];
+        }
 
         int nextLevel[kLanes];
         for (int lane = 0; lane < kLanes; ++lane)
@@ -176,10 +199,11 @@ void synthesiseGroup (const Twiddles& tw, const LaneGroup& group, const LevelSig
                 const double q0 = sinTable[index0], q1 = sinTable[index1];
                 const double* a = group.cosCoeff.get() + k * kLanes;
                 const double* b = group.sinCoeff.get() + k * kLanes;
-                for (int q = 0; q < kVecsPerRow; ++q)
+                for (int q = 0; q < perRow; ++q)
                 {
-                    const Vec aq = loadVec (a + kVecWidth * q);
-                    const Vec bq = loadVec (b + kVecWidth * q);
+                    Vec aq, bq;
+                    loadVec (aq, a + width * q);
+                    loadVec (bq, b + width * q);
                     even0[q] += aq * c0;
                     even1[q] += aq * c1;
                     odd0[q] += bq * q0;
@@ -195,9 +219,9 @@ void synthesiseGroup (const Twiddles& tw, const LaneGroup& group, const LevelSig
                 if (signal == nullptr)
                     continue;
 
+                const int q = lane / width, l = lane % width;
                 while (nextLevel[lane] >= signal->firstLevel && harmonicLimit[nextLevel[lane]] == limit)
                 {
-                    const int q = lane / kVecWidth, l = lane % kVecWidth;
                     float* level = signal->levels + (size_t) (nextLevel[lane] - signal->firstLevel) * N;
                     level[s0] = static_cast<float> (even0[q][l] + odd0[q][l]);
                     level[(N - s0) & kIndexMask] = static_cast<float> (even0[q][l] - odd0[q][l]);
@@ -213,6 +237,50 @@ void synthesiseGroup (const Twiddles& tw, const LaneGroup& group, const LevelSig
     }
 }
 
+/** The analysis and synthesis of one group, compiled for a vector width. */
+template <typename Vec>
+[[gnu::always_inline]] inline void transformGroupWith (const Twiddles& tw, LaneGroup& group, const int* maxHarmonic,
+                                                       int groupMax, const LevelSignal* const* lanes,
+                                                       const int* harmonicLimit, const int* events, int eventCount)
+{
+    for (int k0 = 0; k0 <= groupMax; k0 += kAnalysisRows)
+    {
+        analyseRowsWith<Vec> (tw.cosTable.get(), group.even.get(), k0, group.cosCoeff.get() + k0 * kLanes);
+        analyseRowsWith<Vec> (tw.sinTable.get(), group.odd.get(), k0, group.sinCoeff.get() + k0 * kLanes);
+    }
+
+    clearUnusedHarmonics (group, maxHarmonic);
+    storeCorrections (group, lanes, maxHarmonic);
+    synthesiseGroupWith<Vec> (tw.cosTable.get(), tw.sinTable.get(), group, lanes, harmonicLimit, events, eventCount);
+}
+
+void transformGroupBaseline (const Twiddles& tw, LaneGroup& group, const int* maxHarmonic, int groupMax,
+                             const LevelSignal* const* lanes, const int* harmonicLimit, const int* events, int eventCount)
+{
+    transformGroupWith<Vec2> (tw, group, maxHarmonic, groupMax, lanes, harmonicLimit, events, eventCount);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define JQ04_HAS_WIDE_KERNELS 1
+__attribute__ ((target ("avx2,fma")))
+void transformGroupWide (const Twiddles& tw, LaneGroup& group, const int* maxHarmonic, int groupMax,
+                         const LevelSignal* const* lanes, const int* harmonicLimit, const int* events, int eventCount)
+{
+    transformGroupWith<Vec4> (tw, group, maxHarmonic, groupMax, lanes, harmonicLimit, events, eventCount);
+}
+#endif
+
+void transformGroup (const Twiddles& tw, LaneGroup& group, const int* maxHarmonic, int groupMax,
+                     const LevelSignal* const* lanes, const int* harmonicLimit, const int* events, int eventCount)
+{
+#if JQ04_HAS_WIDE_KERNELS
+    static const bool wide = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    if (wide)
+        return transformGroupWide (tw, group, maxHarmonic, groupMax, lanes, harmonicLimit, events, eventCount);
+#endif
+    transformGroupBaseline (tw, group, maxHarmonic, groupMax, lanes, harmonicLimit, events, eventCount);
+}
+
 } // namespace
 
 void fillHarmonicLimits (int* harmonicLimit)
@@ -223,10 +291,10 @@ void fillHarmonicLimits (int* harmonicLimit)
 
 int levelFor (const int* harmonicLimit, double g)
 {
-    for (int n = 0; n < kWavetableLevels - 1; ++n)
-        if (harmonicLimit[n] <= g)
-            return n;
-    return kWavetableLevels - 1;
+    // The limits never increase, so the levels above g form a prefix: a binary search finds the
+    // same level as a scan from level 0, in 7 steps instead of up to 120.
+    const int* end = harmonicLimit + (kWavetableLevels - 1);
+    return static_cast<int> (std::partition_point (harmonicLimit, end, [g] (int limit) { return limit > g; }) - harmonicLimit);
 }
 
 void computeLevelRanges (const float* cycleFrequencies, int numCycles, double sampleRate,
@@ -284,24 +352,6 @@ void buildHarmonicLevels (const std::vector<LevelSignal>& signals, const int* ha
             }
         }
 
-        analyseGroup (tw, group, maxHarmonic, groupMax);
-
-        for (int lane = 0; lane < kLanes; ++lane)
-        {
-            const LevelSignal* signal = lanes[lane];
-            if (signal == nullptr || signal->correctionCos == nullptr)
-                continue;
-            for (int j = 0; j < 4; ++j)
-            {
-                const int harmonic = kPwmCorrectionHarmonics[j];
-                if (maxHarmonic[lane] >= harmonic)
-                {
-                    signal->correctionCos[j] = static_cast<float> (group.cosCoeff[(size_t) (harmonic * kLanes + lane)]);
-                    signal->correctionSin[j] = static_cast<float> (group.sinCoeff[(size_t) (harmonic * kLanes + lane)]);
-                }
-            }
-        }
-
         // The distinct limits of every stored level of the group, fewest harmonics first.
         bool isEvent[kHighestHarmonic + 1] = {};
         for (const auto* signal : lanes)
@@ -315,7 +365,7 @@ void buildHarmonicLevels (const std::vector<LevelSignal>& signals, const int* ha
             if (isEvent[k])
                 events[eventCount++] = k;
 
-        synthesiseGroup (tw, group, lanes, harmonicLimit, events, eventCount);
+        transformGroup (tw, group, maxHarmonic, groupMax, lanes, harmonicLimit, events, eventCount);
     }
 }
 

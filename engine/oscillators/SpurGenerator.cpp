@@ -95,21 +95,24 @@ float SpurGenerator::process (double frequency, double amplitude)
 
     double out = noise * noiseGain * amplitude;
 
-    const size_t count = phases.size();
-    for (size_t k = 0; k < count; ++k)
+    // A silenced tone has increment 0 and stays at phase 0, where the sine is exactly 0: it
+    // neither advances nor sounds without a branch here.
+    const int count = static_cast<int> (phases.size());
+    double* phase = phases.data();
+    const double* increment = increments.data();
+    const double* gain = gains.data();
+    const float* table = sine.data();
+    for (int k = 0; k < count; ++k)
     {
-        if (increments[k] <= 0.0)
-            continue;
+        // The wrap as arithmetic: the tones wrap at unrelated rates, which no branch predicts.
+        double p = phase[k] + increment[k];
+        p -= static_cast<double> (static_cast<int> (p)); // 0 <= p < 2: subtracts exactly 0 or 1
+        phase[k] = p;
 
-        double phase = phases[k] + increments[k];
-        if (phase >= 1.0)
-            phase -= 1.0;
-        phases[k] = phase;
-
-        const double x = phase * kSineSize;
-        const auto i = static_cast<size_t> (x);
-        const double s = static_cast<double> (sine[i]) + static_cast<double> (sine[i + 1] - sine[i]) * (x - static_cast<double> (i));
-        out += s * gains[k] * amplitude;
+        const double x = p * kSineSize;
+        const int i = static_cast<int> (x);
+        const double s = static_cast<double> (table[i]) + static_cast<double> (table[i + 1] - table[i]) * (x - i);
+        out += s * gain[k] * amplitude;
     }
 
     return static_cast<float> (out);

@@ -20,16 +20,16 @@ const float* triangleCycles (bool model)
     return model ? kMk2TriangleCycles : kMk1TriangleCycles;
 }
 
-} // namespace
-
-const float* WavetableTriangle::cycleFrequencies (bool model)
+const float* triangleFrequencies (bool model)
 {
     return model ? kMk2TriangleFrequencies : kMk1TriangleFrequencies;
 }
 
+} // namespace
+
 void WavetableTriangle::Tables::build()
 {
-    buildCycleLevels (cycleFrequencies (model), triangleCycles (model), numCycles, sampleRate, harmonicLimit,
+    buildCycleLevels (triangleFrequencies (model), triangleCycles (model), numCycles, sampleRate, harmonicLimit,
                       levelData, firstLevel, levelCount, levelOffset);
 }
 
@@ -57,7 +57,7 @@ void WavetableTriangle::prepare (double newSampleRate)
 float WavetableTriangle::render (double phase, double frequency)
 {
     const double f = std::max (1.0, frequency);
-    const CycleRead read = readCyclePair (*tables, cycleFrequencies (model), sampleRate, phase, f);
+    const CycleRead read = readCyclePair (*tables, triangleFrequencies (model), sampleRate, phase, f);
     return static_cast<float> (read.out + static_cast<double> (spurs.process (f, read.amp)));
 }
 

@@ -36,9 +36,6 @@ public:
     /** The cached set of the model at the rate, built on its first request. */
     static std::shared_ptr<const Tables> getTables (double sampleRate, bool model);
 
-    /** The recorded frequencies of the model's triangle cycles. */
-    static const float* cycleFrequencies (bool model);
-
     /** Takes the set of `model` at the rate and prepares the spurs with the model's profile. */
     void prepare (double newSampleRate);
 

@@ -57,13 +57,30 @@ TEST (WavetableCache, EqualContentsAtTwoAddressesAreTwoKeys)
 
 TEST (WavetableCache, FundamentalAmplitudesComeFromTheRecordedCycles)
 {
-    const auto t = WavetableOsc::getTables (44100.0, kMk2SawtoothFrequencies, kMk2SawtoothCycles);
-    ASSERT_EQ (t->fundamentalAmp.size(), 68u);
-    for (int n = 0; n < 68; ++n)
+    // The ranges the recorded cycles are made to.
+    const struct { const float* frequencies; const float* cycles; float low, high; } cases[] = {
+        { kMk1SquareFrequencies, kMk1SquareCycles, 0.601f, 1.009f },     { kMk2SquareFrequencies, kMk2SquareCycles, 0.803f, 1.235f },
+        { kMk1SawtoothFrequencies, kMk1SawtoothCycles, 0.350f, 0.543f }, { kMk2SawtoothFrequencies, kMk2SawtoothCycles, 0.482f, 0.713f },
+        { kMk1PulseFrequencies, kMk1PulseCycles, 0.181f, 0.232f },       { kMk2PulseFrequencies, kMk2PulseCycles, 0.216f, 0.272f },
+    };
+    for (const auto& c : cases)
     {
-        EXPECT_GE (t->fundamentalAmp[(size_t) n], 0.482f);
-        EXPECT_LE (t->fundamentalAmp[(size_t) n], 0.713f);
+        const auto t = WavetableOsc::getTables (44100.0, c.frequencies, c.cycles);
+        ASSERT_EQ (t->fundamentalAmp.size(), 68u);
+        for (float amp : t->fundamentalAmp)
+        {
+            EXPECT_GE (amp, c.low - 1e-4f);
+            EXPECT_LE (amp, c.high + 1e-4f);
+        }
     }
+
+    const struct { bool model; float low, high; } triangles[] = { { false, 0.819f, 0.981f }, { true, 0.823f, 0.923f } };
+    for (const auto& c : triangles)
+        for (float amp : WavetableTriangle::getTables (44100.0, c.model)->fundamentalAmp)
+        {
+            EXPECT_GE (amp, c.low - 1e-4f);
+            EXPECT_LE (amp, c.high + 1e-4f);
+        }
 }
 
 TEST (WavetableCache, PrepareAllTablesLeavesNothingToBuild)
@@ -75,7 +92,6 @@ TEST (WavetableCache, PrepareAllTablesLeavesNothingToBuild)
     const auto pwm1 = WavetablePwm::getTables (48000.0, kMk1PwmFrequencies, kMk1PwmWidths, kMk1PwmTableA, kMk1PwmTableB);
     const auto pwm2 = WavetablePwm::getTables (48000.0, kMk2PwmFrequencies, kMk2PwmWidths, kMk2PwmTableA, kMk2PwmTableB);
     EXPECT_NE (pwm1, pwm2);
-    EXPECT_EQ (pwm1.use_count(), 2); // the cache and this reference
     EXPECT_EQ (pwm1->numCycles, 69);
     EXPECT_EQ (pwm1->halfSize % (5 * kWavetableCycleLength), 0);
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace jq04
 {
@@ -97,7 +98,9 @@ TEST_F (Playback, HighSawtoothFoldsNothingBack)
             phase += f / kRate;
             phase -= std::floor (phase);
         }
-        EXPECT_LT (largestInharmonicLine (block, f), kAliasBound) << f << " Hz";
+        const double worst = largestInharmonicLine (block, f);
+        EXPECT_LT (worst, kAliasBound) << f << " Hz";
+        RecordProperty ("sawtooth_" + std::to_string ((int) f) + "_Hz_dB", std::to_string (20.0 * std::log10 (worst)));
     }
 }
 
@@ -117,7 +120,10 @@ TEST_F (Playback, HighPwmFoldsNothingBack)
                 phase += f / kRate;
                 phase -= std::floor (phase);
             }
-            EXPECT_LT (largestInharmonicLine (block, f), kAliasBound) << f << " Hz, width " << width;
+            const double worst = largestInharmonicLine (block, f);
+            EXPECT_LT (worst, kAliasBound) << f << " Hz, width " << width;
+            RecordProperty ("pwm_" + std::to_string ((int) f) + "_Hz_width_" + std::to_string (width) + "_dB",
+                            std::to_string (20.0 * std::log10 (worst)));
         }
 }
 
