@@ -395,44 +395,10 @@ float Voice::renderFiltered (double env, double lfoValue, double lfoUni, double 
     noise.colourMk2 = mk2Oscillators;
     noise.updateColour();
 
+    // An idle filter at full resonance rings on its own: its source is silent and stands still.
     float source = 0.0f;
-
-    if (idleTick && settings.resonanceC >= 1.0f)
-    {
-        // A self-oscillating idle filter rings on its own; the source stands still.
-    }
-    else if (noiseMode)
-    {
-        source = noise.next();
-    }
-    else
-    {
-        auto& bank = oscillators;
-
-        // Each sample covers the fraction glideCoeff of the remaining interval in log-frequency.
-        if (bank.glideCoeff < 1.0)
-        {
-            const double logFrequency = std::log (bank.frequency);
-            bank.frequency = std::exp (logFrequency + (std::log (bank.targetFrequency) - logFrequency) * bank.glideCoeff);
-        }
-        else
-        {
-            bank.frequency = bank.targetFrequency;
-        }
-
-        bank.phase += bank.frequency / bank.sampleRate;
-        while (bank.phase >= 1.0)
-            bank.phase -= 1.0;
-
-        switch (bank.waveIndex)
-        {
-            case 1:  source = bank.sawtooth.render (bank.phase, bank.frequency); break;
-            case 2:  source = bank.square.render (bank.phase, bank.frequency); break;
-            case 3:  source = bank.pulse.render (bank.phase, bank.frequency); break;
-            case 4:  source = bank.pwm.render (bank.phase, bank.frequency, bank.pulseWidth); break;
-            default: source = bank.triangle.render (bank.phase, bank.frequency); break;
-        }
-    }
+    if (! (idleTick && settings.resonanceC >= 1.0f))
+        source = noiseMode ? noise.next() : stepOscillator();
 
     const double k = smoothingCoeff;
     const double cutoffSmoothed = cutoffSmooth.advance (settings.cutoff, k);
@@ -494,6 +460,35 @@ float Voice::renderFiltered (double env, double lfoValue, double lfoUni, double 
     }
 
     return static_cast<float> (tptHighPass (out, couplingCoeff, couplingState));
+}
+
+float Voice::stepOscillator()
+{
+    auto& bank = oscillators;
+
+    // Each sample covers the fraction glideCoeff of the remaining interval in log-frequency.
+    if (bank.glideCoeff < 1.0)
+    {
+        const double logFrequency = std::log (bank.frequency);
+        bank.frequency = std::exp (logFrequency + (std::log (bank.targetFrequency) - logFrequency) * bank.glideCoeff);
+    }
+    else
+    {
+        bank.frequency = bank.targetFrequency;
+    }
+
+    bank.phase += bank.frequency / bank.sampleRate;
+    while (bank.phase >= 1.0)
+        bank.phase -= 1.0;
+
+    switch (bank.waveIndex)
+    {
+        case 1:  return bank.sawtooth.render (bank.phase, bank.frequency);
+        case 2:  return bank.square.render (bank.phase, bank.frequency);
+        case 3:  return bank.pulse.render (bank.phase, bank.frequency);
+        case 4:  return bank.pwm.render (bank.phase, bank.frequency, bank.pulseWidth);
+        default: return bank.triangle.render (bank.phase, bank.frequency);
+    }
 }
 
 } // namespace jq04

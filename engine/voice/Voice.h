@@ -110,6 +110,10 @@ public:
     double crossfadeGain = 1.0;
     double crossfadeStep = 0.0;
     int crossfadeDir = 0;           // -1 fading out, 0 at rest, +1 fading in
+
+private:
+    /** Glides the frequency, advances the phase and renders the chosen wave. */
+    float stepOscillator();
 };
 
 } // namespace jq04
