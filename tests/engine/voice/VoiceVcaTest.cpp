@@ -90,13 +90,28 @@ TEST (VoiceVca, GateModeHoldsTheVcaOpenWhereTheEnvelopeHasDecayed)
     }
 }
 
-TEST (VoiceVca, MarkIKeyOffAddsAPositiveLowBumpAndMarkIINone)
+TEST (VoiceVca, KeyOffAddsAPositiveLowBumpOnMarkIAndNoneOnMarkIIUnlessAnAmountIsSet)
 {
-    for (const int model : { 0, 1 })
+    struct Case
     {
-        SCOPED_TRACE (model == 0 ? "Mark I" : "Mark II");
-        auto settings = withModel (model);
+        int model;
+        float thumpAmount;   // negative: the automatic amount
+        bool bump;
+    };
+
+    const Case cases[] = {
+        { 0, -1.0f, true },
+        { 1, -1.0f, false },
+        { 1, 0.044f, true },
+        { 0, 0.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << (c.model == 0 ? "Mark I" : "Mark II") << ", amount " << c.thumpAmount);
+        auto settings = withModel (c.model);
         settings.release = 0.01f;
+        settings.thumpAmount = c.thumpAmount;
         const std::vector<NoteEvent> note { { 0.0, kKey, true }, { 0.5, kKey, false } };
 
         const auto withThump = renderStill (settings, note, 1.0);
@@ -107,22 +122,21 @@ TEST (VoiceVca, MarkIKeyOffAddsAPositiveLowBumpAndMarkIINone)
         for (size_t n = 0; n < bump.size(); ++n)
             bump[n] = withThump[n] - withoutThump[n];
 
-        const auto keyOff = samplesIn (0.5);
-
-        if (model == 1)
+        if (! c.bump)
         {
             EXPECT_EQ (peak (bump, 0, bump.size()), 0.0);
             continue;
         }
 
         // 0.044 of the control's fall (0.8 sustain) at volume 0.8, through two 10 Hz high-passes.
-        const auto highest = std::max_element (bump.begin() + static_cast<long> (keyOff), bump.end());
+        const auto keyOff = static_cast<long> (samplesIn (0.5));
+        const auto highest = std::max_element (bump.begin() + keyOff, bump.end());
         EXPECT_GT (*highest, 0.005f);
         EXPECT_LT (*highest, 0.044f * 0.8f * 0.8f);
-        EXPECT_LT (highest - bump.begin(), static_cast<long> (keyOff + samplesIn (0.05)));
+        EXPECT_LT (highest - bump.begin(), keyOff + static_cast<long> (samplesIn (0.05)));
 
         // The rise at key on gives the opposite bump.
-        EXPECT_LT (*std::min_element (bump.begin(), bump.begin() + static_cast<long> (samplesIn (0.05))), -0.01f);
+        EXPECT_LT (*std::min_element (bump.begin(), bump.begin() + static_cast<long> (samplesIn (0.05))), -0.005f);
     }
 }
 
