@@ -25,9 +25,16 @@ void SpurGenerator::prepare (double newSampleRate, const SpurProfile* newProfile
                    : 0.0;
     noiseState = 0.0;
 
-    sine.resize (kSineSize + 1);
-    for (int i = 0; i <= kSineSize; ++i)
-        sine[(size_t) i] = static_cast<float> (std::sin (2.0 * std::numbers::pi * i / kSineSize));
+    // Every generator holds the same table: copied from one computed once per process, so that
+    // preparing eight voices (or a model switch on the audio thread) costs no sines.
+    static const std::vector<float> sharedSine = []
+    {
+        std::vector<float> table (kSineSize + 1);
+        for (int i = 0; i <= kSineSize; ++i)
+            table[(size_t) i] = static_cast<float> (std::sin (2.0 * std::numbers::pi * i / kSineSize));
+        return table;
+    }();
+    sine.assign (sharedSine.begin(), sharedSine.end());
 
     const auto count = static_cast<size_t> (profile->count);
     phases.assign (count, 0.0);

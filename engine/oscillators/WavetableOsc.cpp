@@ -37,6 +37,7 @@ void WavetableOsc::Tables::build (const float* cycles)
 {
     buildCycleLevels (cycleFrequencies, cycles, numCycles, sampleRate, harmonicLimit,
                       levelData, firstLevel, levelCount, levelOffset);
+    logFrequencies = frequencyLogs (cycleFrequencies, numCycles);
 }
 
 std::shared_ptr<const WavetableOsc::Tables> WavetableOsc::getTables (double sampleRate, const float* frequencies,

@@ -91,6 +91,7 @@ void WavetablePwm::Tables::buildLevels (const float* componentA, const float* co
 void WavetablePwm::Tables::build (const float* componentA, const float* componentB)
 {
     buildLevels (componentA, componentB);
+    logFrequencies = frequencyLogs (cycleFrequencies, numCycles);
 
     const auto columns = static_cast<size_t> (numWidths);
     fundamentalAmp.assign ((size_t) numCycles * columns, 0.0f);
@@ -171,7 +172,7 @@ float WavetablePwm::render (double phase, double frequency, double width)
     const double g = 0.48 * t.sampleRate / f;
     const int d = levelFor (t.harmonicLimit, g);
 
-    const CyclePair pair = findCyclePair (t.cycleFrequencies, t.numCycles, f);
+    const CyclePair pair = findCyclePair (t.cycleFrequencies, t.logFrequencies.data(), t.numCycles, f);
     const double w = pair.weight;
 
     // Width columns; outside the recorded widths the outer column plays unchanged.

@@ -39,6 +39,7 @@ public:
         std::vector<int> maxHarmonic;          // per cycle: the highest harmonic analysed
         int64_t halfSize = 0;
         int harmonicLimit[kWavetableLevels] = {};
+        std::vector<float> logFrequencies;     // log of each cycle frequency, for the reads
 
         /** Builds the levels and fills fundamentalAmp; the header fields are set first. */
         void build (const float* componentA, const float* componentB);

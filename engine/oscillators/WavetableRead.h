@@ -1,9 +1,11 @@
 #pragma once
 
+#include "dsp/FastMath.h"
 #include "oscillators/HarmonicLevels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace jq04
 {
@@ -18,9 +20,20 @@ struct CyclePair
     double weight;   // 0 plays the lower cycle alone
 };
 
+/** The natural logarithms of a set's cycle frequencies, in single precision as the reads use
+    them; computed once when the set is built. */
+inline std::vector<float> frequencyLogs (const float* frequencies, int numCycles)
+{
+    std::vector<float> logs ((size_t) numCycles);
+    for (size_t n = 0; n < logs.size(); ++n)
+        logs[n] = std::log (frequencies[n]);
+    return logs;
+}
+
 /** The cycles whose frequencies bracket f, weighted on a logarithmic scale. Below the first
-    frequency the first cycle sounds alone, at or above the last the last one. */
-inline CyclePair findCyclePair (const float* frequencies, int numCycles, double f)
+    frequency the first cycle sounds alone, at or above the last the last one. logFrequencies
+    holds frequencyLogs of the frequencies. */
+inline CyclePair findCyclePair (const float* frequencies, const float* logFrequencies, int numCycles, double f)
 {
     int e = 0;
     while (e < numCycles - 1 && f >= static_cast<double> (frequencies[e + 1]))
@@ -30,8 +43,8 @@ inline CyclePair findCyclePair (const float* frequencies, int numCycles, double 
     double w = 0.0;
     if (e2 != e)
     {
-        const double lowerLog = std::log (frequencies[e]);
-        const double t = (std::log (f) - lowerLog) / (static_cast<double> (std::log (frequencies[e2])) - lowerLog);
+        const double lowerLog = logFrequencies[e];
+        const double t = (fastmath::log (f) - lowerLog) / (static_cast<double> (logFrequencies[e2]) - lowerLog);
         w = t < 0.0 ? 0.0 : std::min (1.0, t);
     }
     return { e, e2, w };
@@ -82,7 +95,7 @@ template <typename Tables>
 CycleRead readCyclePair (const Tables& t, const float* frequencies, double sampleRate, double phase, double f)
 {
     const int d = levelFor (t.harmonicLimit, 0.48 * sampleRate / f);
-    const CyclePair pair = findCyclePair (frequencies, t.numCycles, f);
+    const CyclePair pair = findCyclePair (frequencies, t.logFrequencies.data(), t.numCycles, f);
     const ReadPoint point = readPointFor (phase);
 
     const auto readCycle = [&] (int c)

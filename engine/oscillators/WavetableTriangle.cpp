@@ -31,6 +31,7 @@ void WavetableTriangle::Tables::build()
 {
     buildCycleLevels (triangleFrequencies (model), triangleCycles (model), numCycles, sampleRate, harmonicLimit,
                       levelData, firstLevel, levelCount, levelOffset);
+    logFrequencies = frequencyLogs (triangleFrequencies (model), numCycles);
 }
 
 std::shared_ptr<const WavetableTriangle::Tables> WavetableTriangle::getTables (double sampleRate, bool model)

@@ -28,6 +28,7 @@ public:
         std::vector<int> levelCount;
         std::vector<int64_t> levelOffset;
         int harmonicLimit[kWavetableLevels] = {};
+        std::vector<float> logFrequencies;     // log of each cycle frequency, for the reads
 
         /** Fills everything but fundamentalAmp; sampleRate, model and numCycles are set first. */
         void build();

@@ -1,5 +1,6 @@
 #include "voice/Voice.h"
 
+#include "dsp/FastMath.h"
 #include "oscillators/WavetableCache.h"
 #include "tuning/NoteToFrequency.h"
 #include "voice/TptHighPass.h"
@@ -367,7 +368,7 @@ float Voice::renderFiltered (double env, double lfoValue, double lfoUni, double 
         const double semitones = pitch + pitchBend + tune / 100.0 + lfoSemitones + driftCents / 100.0;
 
         oscillators.targetFrequency = noteToFrequency (currentKey, feetIndex (settings.feet),
-                                                       std::exp2 (semitones / 12.0), kMasterClockHz);
+                                                       fastmath::exp2 (semitones / 12.0), kMasterClockHz);
     }
 
     // The PWM LFO swings the width between 0.105 (at -1) and 0.5 (at +1).
@@ -392,8 +393,12 @@ float Voice::renderFiltered (double env, double lfoValue, double lfoUni, double 
             oscillators.prepare (oscillators.sampleRate);
     }
 
-    noise.colourMk2 = mk2Oscillators;
-    noise.updateColour();
+    // The colour depends only on the model and the rate, which prepare already took into account.
+    if (noise.colourMk2 != mk2Oscillators)
+    {
+        noise.colourMk2 = mk2Oscillators;
+        noise.updateColour();
+    }
 
     // An idle filter at full resonance rings on its own: its source is silent and stands still.
     float source = 0.0f;
@@ -416,11 +421,11 @@ float Voice::renderFiltered (double env, double lfoValue, double lfoUni, double 
     // Key tracking about key 60: full with key tune, else by the vcfKeyTrack amount.
     double keyFactor = 1.0;
     if (settings.vcfKeyTune != 0)
-        keyFactor = std::exp2 ((currentKey - 60) / 12.0);
+        keyFactor = fastmath::exp2 ((currentKey - 60) / 12.0);
     else if (settings.vcfKeyTrack > 0.0f)
     {
         const double keyTrack = settings.vcfKeyTrack;
-        keyFactor = std::exp2 ((currentKey - 60) * keyTrack / 12.0);
+        keyFactor = fastmath::exp2 ((currentKey - 60) * keyTrack / 12.0);
     }
 
     float out = 0.0f;
@@ -442,10 +447,10 @@ float Voice::renderFiltered (double env, double lfoValue, double lfoUni, double 
         if (settings.vcfKeyTune != 0)
         {
             // The key's 8' pitch with pitch and fine tune, without bend, LFO or drift.
-            const double noteHz = noteToFrequency (currentKey, 2, std::exp2 ((tune / 100.0 + pitch) / 12.0),
+            const double noteHz = noteToFrequency (currentKey, 2, fastmath::exp2 ((tune / 100.0 + pitch) / 12.0),
                                                    kMasterClockHz);
             const double amount = std::clamp ((v - kMk2KeyTuneStart) / (1.0 - kMk2KeyTuneStart), 0.0, 1.0);
-            filterMk2.setCutoffKeyed (cutoffControl, keyFactor, noteHz, std::exp2 (pitchBend / 12.0), amount);
+            filterMk2.setCutoffKeyed (cutoffControl, keyFactor, noteHz, fastmath::exp2 (pitchBend / 12.0), amount);
         }
         else
         {
@@ -469,8 +474,8 @@ float Voice::stepOscillator()
     // Each sample covers the fraction glideCoeff of the remaining interval in log-frequency.
     if (bank.glideCoeff < 1.0)
     {
-        const double logFrequency = std::log (bank.frequency);
-        bank.frequency = std::exp (logFrequency + (std::log (bank.targetFrequency) - logFrequency) * bank.glideCoeff);
+        const double logFrequency = fastmath::log (bank.frequency);
+        bank.frequency = fastmath::exp (logFrequency + (fastmath::log (bank.targetFrequency) - logFrequency) * bank.glideCoeff);
     }
     else
     {
