@@ -33,6 +33,36 @@ namespace
     const double kLowerOctaves = std::log2 (kMiddleHz / kLowestHz);
     const double kUpperOctaves = std::log2 (kTopHz / kMiddleHz);
 
+    // The state limiter x / (1 + (|x| / knee)^exponent)^(1 / exponent), here so that the
+    // per-sample process inlines it.
+    inline double limited (double value, double knee, double exponent)
+    {
+        const double ratio = std::abs (value) / knee;
+
+        if (fastmath::kLibmReference || exponent != 16.0)
+            return value / std::pow (1.0 + std::pow (ratio, exponent), 1.0 / exponent);
+
+        // The sixteenth power by squaring, the sixteenth root by square roots.
+        const double r2 = ratio * ratio;
+        const double r4 = r2 * r2;
+        const double r8 = r4 * r4;
+        return value / std::sqrt (std::sqrt (std::sqrt (std::sqrt (1.0 + r8 * r8))));
+    }
+
+    // The peak error of the cents table at cutoff / sample rate, interpolated, read with a
+    // clamped position.
+    inline double centsAt (double ratio)
+    {
+        constexpr auto& table = FilterMk2::kMk2ResonanceCents;
+        const double last = static_cast<double> (table.size() - 1);
+        const double unclamped = (fastmath::log2 (ratio) - kCentsFirstOctave) * kCentsStepsPerOctave;
+        const double pos = unclamped > 0.0 ? std::min (unclamped, last) : 0.0; // a NaN reads the first entry
+        const auto i = std::min (static_cast<size_t> (pos), table.size() - 2);
+        const double below = table[i];
+
+        return below + (table[i + 1] - below) * (pos - static_cast<double> (i));
+    }
+
     double clampCutoff (double hz, double sampleRate)
     {
         // Written so that a NaN lands on the lowest cutoff.
@@ -58,11 +88,12 @@ double FilterMk2::controlToCutoff (double control) const
 
 void FilterMk2::setCutoff (double hz)
 {
-    dryBlend = hz > kTopHz ? std::clamp (fastmath::log2 (hz / kTopHz) / kDryOctaves, 0.0, 1.0) : 0.0;
+    const double perRate = 1.0 / sampleRate; // ready before the cutoff is
+    dryBlend = hz > kTopHz ? std::clamp (fastmath::log2 (hz * (1.0 / kTopHz)) / kDryOctaves, 0.0, 1.0) : 0.0;
     cutoff = clampCutoff (hz, sampleRate);
 
     // A settled cutoff gives the same tangent: only a new ratio to the rate is worth one.
-    const double ratio = cutoff / sampleRate;
+    const double ratio = cutoff * perRate;
     if (ratio != gainRatio)
     {
         gainRatio = ratio;
@@ -72,13 +103,7 @@ void FilterMk2::setCutoff (double hz)
 
 double FilterMk2::resonanceCents (double hz) const
 {
-    const double last = static_cast<double> (kMk2ResonanceCents.size() - 1);
-    const double unclamped = (fastmath::log2 (hz / sampleRate) - kCentsFirstOctave) * kCentsStepsPerOctave;
-    const double pos = unclamped > 0.0 ? std::min (unclamped, last) : 0.0; // a NaN reads the first entry
-    const auto i = std::min (static_cast<size_t> (pos), kMk2ResonanceCents.size() - 2);
-    const double below = kMk2ResonanceCents[i];
-
-    return below + (kMk2ResonanceCents[i + 1] - below) * (pos - static_cast<double> (i));
+    return centsAt (hz / sampleRate);
 }
 
 void FilterMk2::setCutoffKeyed (double control, double keyFactor, double noteHz, double bendRatio, double amount)
@@ -88,19 +113,35 @@ void FilterMk2::setCutoffKeyed (double control, double keyFactor, double noteHz,
     // A note or bend that is not a positive frequency ratio has no semitones to land on.
     if (amount > 0.0 && noteHz > 0.0 && bendRatio > 0.0)
     {
+        // Reciprocals taken up front, so that the chain of dependent steps below multiplies
+        // where it would divide.
         const double radiansPerHz = std::numbers::pi / sampleRate;
+        const double hzPerRadian = sampleRate / std::numbers::pi;
+        const double perRate = 1.0 / sampleRate;
+        const double perNote = 1.0 / noteHz;
+
         const double fc = clampCutoff (f0, sampleRate);
-        const double errorAtCutoff = fastmath::exp2 (resonanceCents (fc) / 1200.0);
+        const double perFc = 1.0 / fc;
+        const double centsAtCutoff = centsAt (fc * perRate) / 1200.0;
+        const double errorAtCutoff = fastmath::exp2 (centsAtCutoff);
 
-        const double peak = fastmath::atan (fastmath::tan (radiansPerHz * fc) * errorAtCutoff) / radiansPerHz;
-        const double semitones = fastmath::round (12.0 * fastmath::log2 (peak / noteHz));
-        const double target = std::min (fastmath::exp2 (semitones / 12.0) * noteHz * bendRatio, kMaxCutoffOfRate * sampleRate);
-        const double warpedTarget = fastmath::tan (radiansPerHz * target);
+        const double peak = fastmath::atan (fastmath::tan (radiansPerHz * fc) * errorAtCutoff) * hzPerRadian;
+        const double semitones = fastmath::round (12.0 * fastmath::log2 (peak * perNote));
 
-        const double need1 = fastmath::atan (warpedTarget / errorAtCutoff) / radiansPerHz;
-        const double need2 = fastmath::atan (warpedTarget / fastmath::exp2 (resonanceCents (need1) / 1200.0)) / radiansPerHz;
+        // The target moves only when the peak crosses to another semitone, or the note or bend changes.
+        if (semitones != keyedTarget.semitones || noteHz != keyedTarget.noteHz
+            || bendRatio != keyedTarget.bendRatio || sampleRate != keyedTarget.sampleRate)
+        {
+            const double target = std::min (fastmath::exp2 (semitones / 12.0) * noteHz * bendRatio,
+                                             kMaxCutoffOfRate * sampleRate);
+            keyedTarget = { semitones, noteHz, bendRatio, sampleRate, fastmath::tan (radiansPerHz * target) };
+        }
 
-        f0 *= fastmath::exp2 (fastmath::log2 (need2 / fc) * amount);
+        const double warpedTarget = keyedTarget.warped;
+        const double need1 = fastmath::atan (warpedTarget * fastmath::exp2 (-centsAtCutoff)) * hzPerRadian;
+        const double need2 = fastmath::atan (warpedTarget * fastmath::exp2 (-centsAt (need1 * perRate) / 1200.0)) * hzPerRadian;
+
+        f0 *= fastmath::exp2 (fastmath::log2 (need2 * perFc) * amount);
     }
 
     setCutoff (f0);
@@ -115,17 +156,7 @@ void FilterMk2::setResonance (double r)
 
 double FilterMk2::limitStage (double value) const
 {
-    const double ratio = std::abs (value) / stageLimit;
-
-    if (fastmath::kLibmReference || limitExponent != 16.0)
-        return value / std::pow (1.0 + std::pow (ratio, limitExponent), 1.0 / limitExponent);
-
-    // The sixteenth power by squaring, the sixteenth root by square roots.
-    const double r2 = ratio * ratio;
-    const double r4 = r2 * r2;
-    const double r8 = r4 * r4;
-    const double root = std::sqrt (std::sqrt (std::sqrt (std::sqrt (1.0 + r8 * r8))));
-    return value / root;
+    return limited (value, stageLimit, limitExponent);
 }
 
 float FilterMk2::process (float input)
@@ -184,10 +215,10 @@ float FilterMk2::process (float input)
     const double w4 = gOverD * fastmath::tanh (d * y3);
     const double y4 = s4 + w4;
 
-    state1 = limitStage (y1 + w1);
-    state2 = limitStage (y2 + w2);
-    state3 = limitStage (y3 + w3);
-    state4 = limitStage (y4 + w4);
+    state1 = limited (y1 + w1, stageLimit, limitExponent);
+    state2 = limited (y2 + w2, stageLimit, limitExponent);
+    state3 = limited (y3 + w3, stageLimit, limitExponent);
+    state4 = limited (y4 + w4, stageLimit, limitExponent);
 
     if (dryBlend > 0.0)
         return static_cast<float> (2.0 * ((in - y4) * dryBlend + y4));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace jq04
 {
@@ -82,6 +83,17 @@ public:
 
 private:
     double gainRatio = -1.0; // cutoff / sampleRate that g was computed for
+
+    // The key tuning's last target semitone with what it depends on, and its prewarped frequency.
+    struct KeyedTarget
+    {
+        double semitones = std::numeric_limits<double>::quiet_NaN();
+        double noteHz = 0.0;
+        double bendRatio = 0.0;
+        double sampleRate = 0.0;
+        double warped = 0.0;
+    };
+    KeyedTarget keyedTarget;
 };
 
 } // namespace jq04

@@ -124,7 +124,7 @@ std::shared_ptr<const WavetablePwm::Tables> WavetablePwm::getTables (double samp
     });
 }
 
-double WavetablePwm::readShifted (const ReadState& state, int pairIndex, int column) const
+inline double WavetablePwm::readShifted (const ReadState& state, int pairIndex, int column) const
 {
     const Tables& t = *tables;
     const auto slot = (size_t) (state.cycle[pairIndex] * t.numWidths + column);
@@ -132,7 +132,7 @@ double WavetablePwm::readShifted (const ReadState& state, int pairIndex, int col
     return readLevel (level, state.shifted);
 }
 
-double WavetablePwm::readDirect (const ReadState& state, int pairIndex, int column) const
+inline double WavetablePwm::readDirect (const ReadState& state, int pairIndex, int column) const
 {
     const Tables& t = *tables;
     const auto slot = (size_t) (state.cycle[pairIndex] * t.numWidths + column);
@@ -141,7 +141,7 @@ double WavetablePwm::readDirect (const ReadState& state, int pairIndex, int colu
     return readLevel (level, state.direct);
 }
 
-bool WavetablePwm::keepsHarmonic (const ReadState& state, int pairIndex, int harmonicIndex) const
+inline bool WavetablePwm::keepsHarmonic (const ReadState& state, int pairIndex, int harmonicIndex) const
 {
     const Tables& t = *tables;
     const auto cycle = (size_t) state.cycle[pairIndex];
@@ -149,7 +149,7 @@ bool WavetablePwm::keepsHarmonic (const ReadState& state, int pairIndex, int har
     return kept >= kPwmCorrectionHarmonics[harmonicIndex];
 }
 
-double WavetablePwm::correctionCos (const ReadState& state, int pairIndex, int column, int harmonicIndex) const
+inline double WavetablePwm::correctionCos (const ReadState& state, int pairIndex, int column, int harmonicIndex) const
 {
     if (! keepsHarmonic (state, pairIndex, harmonicIndex))
         return 0.0;
@@ -157,7 +157,7 @@ double WavetablePwm::correctionCos (const ReadState& state, int pairIndex, int c
     return t.correctionCos[(size_t) ((state.cycle[pairIndex] * t.numWidths + column) * 4 + harmonicIndex)];
 }
 
-double WavetablePwm::correctionSin (const ReadState& state, int pairIndex, int column, int harmonicIndex) const
+inline double WavetablePwm::correctionSin (const ReadState& state, int pairIndex, int column, int harmonicIndex) const
 {
     if (! keepsHarmonic (state, pairIndex, harmonicIndex))
         return 0.0;
