@@ -12,8 +12,7 @@ juce::AudioProcessor::BusesProperties ZORVELJQ04Processor::makeBusLayout()
 
 juce::String ZORVELJQ04Processor::buildDescription (WrapperType wrapper)
 {
-    return juce::String (zorvel::kProductName) + " " + zorvel::kBuildLabel + " (" + zorvel::kCommitId + "), "
-         + juce::PluginHostType().getHostDescription() + ", " + getWrapperTypeDescription (wrapper);
+    return zorvel::buildDescription (wrapper);
 }
 
 ZORVELJQ04Processor::ZORVELJQ04Processor()
