@@ -2,16 +2,13 @@
 // drift take their seeds, so that a unit always drifts the same way.
 #include "PluginProcessor.h"
 
+#include "noise/Xorshift32.h"
+
 namespace
 {
 void seedDrift (jq04::AgeDrift& drift, uint32_t x)
 {
-    uint32_t a = x == 0 ? 1u : x;
-    a ^= a << 13;
-    a ^= a >> 17;
-    a ^= a << 5;
-
-    drift.offset = static_cast<double> (static_cast<float> (static_cast<int32_t> (a)) * 4.656612873077392578125e-10f);
+    drift.offset = static_cast<double> (jq04::uniformFromState (jq04::xorshift32 (x == 0 ? 1u : x)));
 
     const uint32_t walkSeed = 7u * x + 5u;
     drift.seed3 = walkSeed == 0 ? 0x1234567u : walkSeed;
