@@ -10,15 +10,6 @@
 
 namespace
 {
-// An idle Mark II voice close to self-oscillation keeps its filter running, so that its
-// next note starts on a filter that already rings.
-bool keepsFilterRinging (const jq04::Voice& v)
-{
-    const auto& s = v.settings;
-    return v.filterModel == 1 && v.crossfadeDir == 0 && s.resonanceC >= 0.85f
-        && ! (s.vcfKeyTune == 0 && s.vcfKeyTrack > 0.0f);
-}
-
 double controllerFraction (int value)
 {
     return std::clamp (value / 127.0, 0.0, 1.0);
@@ -92,7 +83,7 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             auto& slot = voices[(size_t) i];
             auto& v = slot.voice;
 
-            if (! isIdle (v))
+            if (! v.isIdle())
             {
                 const float x = v.renderSample();
                 sumLeft += x * slot.gainLeft;
@@ -102,7 +93,7 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             {
                 const double a = v.lfo.tick();
                 const double b = v.pwmLfo.tick();
-                if (keepsFilterRinging (v))
+                if (v.keepsFilterRinging())
                     v.renderFiltered (0.0, a, (a + 1.0) * 0.5, b, true);
             }
         }
@@ -185,7 +176,9 @@ float ZORVELJQ04Processor::nextNoiseFloorSample()
     const double p = noiseDrift.loopPosition;
     const int i = static_cast<int> (p);
     const int j = i + 1 >= loopLength ? 0 : i + 1;
-    double x = jq04::noiseFloorLoop[i] + (jq04::noiseFloorLoop[j] - jq04::noiseFloorLoop[i]) * (p - i);
+    const double a = jq04::noiseFloorLoop[i];
+    const double b = jq04::noiseFloorLoop[j];
+    double x = a + (b - a) * (p - i);
 
     double next = p + noiseDrift.loopStep;
     if (next >= loopLength)

@@ -64,15 +64,22 @@ void ZORVELJQ04Processor::clearPlayingState (VoiceSlot& slot)
 {
     auto& v = slot.voice;
 
-    v.oscillators.phase = 0.0;
-    v.oscillators.resetSpurPhases();
-    v.noise.resetFilters();
+    auto& bank = v.oscillators;
+    bank.phase = 0.0;
+    bank.triangle.spurs.resetPhases();
+    for (auto* osc : { &bank.square, &bank.sawtooth, &bank.pulse })
+        if (osc->spurs != nullptr)
+            osc->spurs->resetPhases();
+    bank.pwmSpurs.resetPhases();
+
+    v.noise.state1 = v.noise.state2 = v.noise.state3 = 0.0f;
     v.envelope.stage = jq04::EnvelopeStage::idle;
     v.envelope.level = 0.0;
     v.lfo.phase = 0.0;
     v.pwmLfo.phase = 0.0;
-    v.filterMk1.reset();
-    v.filterMk2.reset();
+    v.filterMk1.state1 = v.filterMk1.state2 = 0.0;
+    v.filterMk2.state1 = v.filterMk2.state2 = v.filterMk2.state3 = v.filterMk2.state4 = 0.0;
+    v.filterMk2.noiseSeed = 0x9e3779b9u;
     v.vca.level1 = v.vca.level2 = 0.0;
     v.vca.thumpState1 = v.vca.thumpState2 = 0.0;
     v.output.highPassState = 0.0;

@@ -89,7 +89,7 @@ int ZORVELJQ04Processor::findFreeVoice() const
     const int limit = std::min (maxVoices, kNumVoiceSlots);
 
     for (int i = 0; i < limit; ++i)
-        if (! voices[(size_t) i].gated && isIdle (voices[(size_t) i].voice))
+        if (! voices[(size_t) i].gated && voices[(size_t) i].voice.isIdle())
             return i;
 
     auto oldest = [this, limit] (bool releasedOnly)
@@ -117,7 +117,7 @@ void ZORVELJQ04Processor::startVoice (int index, int key, float pan)
     auto& slot = voices[(size_t) index];
 
     // Taking over a slot keeps its envelope level: the new attack starts from there.
-    if (slot.gated || ! isIdle (slot.voice))
+    if (slot.gated || ! slot.voice.isIdle())
         slot.voice.noteStack.clear();
 
     prepareGlideFromRelease (index);
@@ -157,7 +157,7 @@ void ZORVELJQ04Processor::prepareGlideFromRelease (int index)
         v.glideFromLast = true;
     };
 
-    if (! isIdle (v))
+    if (! v.isIdle())
     {
         if (const double f = v.oscillators.frequency; f > 0.0)
             glideFrom (f);
@@ -165,6 +165,6 @@ void ZORVELJQ04Processor::prepareGlideFromRelease (int index)
     }
 
     if (lastReleasedFrequency > 0.0 && samplesSinceRelease >= 0
-        && glideReleaseWindow * getSampleRate() > samplesSinceRelease)
+        && static_cast<double> (glideReleaseWindow) * getSampleRate() > samplesSinceRelease)
         glideFrom (lastReleasedFrequency);
 }

@@ -16,12 +16,6 @@ struct VoiceSlot
     float gainRight = 1.0f;
 };
 
-/** A voice is idle when its envelope rests and its gate has fallen; otherwise it sounds. */
-inline bool isIdle (const jq04::Voice& v)
-{
-    return v.envelope.stage == jq04::EnvelopeStage::idle && v.gateLevel <= jq04::kVoiceIdleLevel;
-}
-
 /** The choices of the panMode parameter. */
 enum PanMode : int
 {

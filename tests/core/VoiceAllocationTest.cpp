@@ -51,7 +51,7 @@ TEST_F (VoiceAllocationTest, ReleasedSlotIsReusedBeforeAHeldOne)
     const int released = slotOf (64);
     noteOff (64);
     render (buffer);
-    ASSERT_FALSE (isIdle (slot (released).voice));
+    ASSERT_FALSE (slot (released).voice.isIdle());
 
     play ({ 72 });
     EXPECT_EQ (slotOf (72), released);
