@@ -285,6 +285,8 @@ TEST_F (PresetOperationsTest, AFileInPlaceOfTheFolderFailsWithCannotCreate)
 
 TEST_F (PresetOperationsTest, WithoutAHomeFolderNothingIsWrittenAtTheRoot)
 {
+    const juce::File rootDocuments ("/Documents"), rootFavourites ("/favourites.txt");
+    const bool documentsWereThere = rootDocuments.exists(), favouritesWereThere = rootFavourites.exists();
     const auto home = juce::String (std::getenv ("HOME"));
     ::setenv ("HOME", "", 1);
     const auto lostFolder = getUserPresetFolder();
@@ -298,8 +300,8 @@ TEST_F (PresetOperationsTest, WithoutAHomeFolderNothingIsWrittenAtTheRoot)
     EXPECT_EQ (lostFolder, juce::File());
     EXPECT_FALSE (saved);
     EXPECT_EQ (error, "Cannot create ");
-    EXPECT_FALSE (juce::File ("/Documents").exists());
-    EXPECT_FALSE (juce::File ("/favourites.txt").exists());
+    EXPECT_EQ (rootDocuments.exists(), documentsWereThere);
+    EXPECT_EQ (rootFavourites.exists(), favouritesWereThere);
     EXPECT_EQ (manager->entries.size(), 23u);
 }
 
