@@ -85,7 +85,8 @@ float normalisedValueFor (const juce::RangedAudioParameter& parameter, const Pre
     const auto& stored = found->second;
     const auto fromValue = parameter.convertTo0to1 (stored.value);
 
-    if (stored.hasNorm)
+    // A NaN norm could never map back; it is not handed to the range at all.
+    if (stored.hasNorm && ! std::isnan (stored.norm))
     {
         const auto norm = juce::jlimit (0.0f, 1.0f, stored.norm);
         const auto back = parameter.convertFrom0to1 (norm);

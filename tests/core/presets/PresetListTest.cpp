@@ -58,6 +58,7 @@ TEST_F (PresetListTest, UserRowsFollowTheFactoryRowsInNaturalCaseInsensitiveOrde
     folder.getChildFile ("sub").createDirectory();
     folder.getChildFile ("sub/deep.jq04preset").replaceWithText (presetText ("name=\"Deep\""));
     folder.getChildFile ("folder.jq04preset").createDirectory();
+    writeUserFile (".Left over.jq04preset_1a2b3c4d.tmp", presetText ("name=\"Interrupted write\""));
     manager->rescan();
 
     EXPECT_EQ (userNames(), juce::StringArray ({ ".jq04preset", "empty name", "lead 9", "Lead 10", "My Flute", "pad 2", "Pad 10" }));

@@ -224,12 +224,14 @@ TEST_F (PresetOperationsTest, SavingUsesTheLegalTrimmedNameAndMakesThePresetCurr
     EXPECT_EQ (seed, 3900834591u);
 }
 
-TEST_F (PresetOperationsTest, LongNamesAreCutTo128CharactersInTheFileNameOnly)
+TEST_F (PresetOperationsTest, FileNamesDropIllegalCharactersAndStopAt128)
 {
     const auto longName = juce::String::repeatedString ("a", 200);
     const auto dotted = juce::String::repeatedString ("b", 195) + ".v2";
 
     const struct { juce::String name, fileName; } cases[] = {
+        { "a\"b#c@d,e;f:g<h>i*j^k|l?m\\n/o", "abcdefghijklmno" },
+        { "../../escape", "....escape" },
         { longName, juce::String::repeatedString ("a", 128) },
         { dotted, juce::String::repeatedString ("b", 125) + ".v2" },
     };
@@ -237,12 +239,15 @@ TEST_F (PresetOperationsTest, LongNamesAreCutTo128CharactersInTheFileNameOnly)
     for (const auto& c : cases)
     {
         juce::String error;
-        ASSERT_TRUE (save (c.name, false, error));
+        ASSERT_TRUE (save (c.name, false, error)) << c.name;
         const auto file = folder.getChildFile (c.fileName + ".jq04preset");
         ASSERT_TRUE (file.existsAsFile()) << c.fileName;
-        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), c.name);
+        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), c.name); // the whole trimmed name
         EXPECT_EQ (manager->currentName, c.name);
+        EXPECT_EQ (manager->currentKey, "U:" + c.fileName + ".jq04preset");
     }
+
+    EXPECT_EQ (folderContents().size(), 4);
 }
 
 TEST_F (PresetOperationsTest, OverwriteIsRefusedUntilConfirmed)
