@@ -109,16 +109,21 @@ TEST_F (AudioBlockTest, BendWheelAndBreathScaleAndReachOnlyTheActiveSlots)
 
 TEST_F (AudioBlockTest, ChannelCountsGetTheMonoSumOrCopiesOfTheLeft)
 {
-    set ("voiceMode", 1.0f);
-    set ("panMode", 2.0f); // binaural: one side each, so left and right differ
-
-    auto renderWith = [this] (int channels)
+    // Fresh instances with one unit seed render the same voices whatever the channel count.
+    auto renderWith = [] (int channels)
     {
-        prepare (kRate);
+        ZORVELJQ04Processor p;
+        p.applyUnitSeed (1234u);
+        for (const auto& [id, value] : { std::pair { "noiseFloor", 0.0f }, { "voiceMode", 1.0f }, { "panMode", 2.0f } })
+            p.apvts.getParameter (id)->setValueNotifyingHost (p.apvts.getParameter (id)->convertTo0to1 (value));
+        p.setRateAndBufferSizeDetails (kRate, kBlock);
+        p.prepareToPlay (kRate, kBlock);
+
         juce::AudioBuffer<float> buffer (channels, kBlock);
-        noteOn (60);
-        render (buffer);
-        render (buffer);
+        juce::MidiBuffer events;
+        p.processBlock (buffer, events); // takes up POLY and BINAURAL: one side per voice
+        events.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        p.processBlock (buffer, events);
         return buffer;
     };
 
@@ -126,15 +131,14 @@ TEST_F (AudioBlockTest, ChannelCountsGetTheMonoSumOrCopiesOfTheLeft)
     const auto mono = renderWith (1);
     const auto quad = renderWith (4);
 
-    double energy = 0.0;
     for (int i = 0; i < kBlock; ++i)
     {
-        EXPECT_NEAR (mono.getSample (0, i), (stereo.getSample (0, i) + stereo.getSample (1, i)) * 0.5f, 1e-3f);
+        EXPECT_FLOAT_EQ (mono.getSample (0, i), (stereo.getSample (0, i) + stereo.getSample (1, i)) * 0.5f);
+        EXPECT_EQ (quad.getSample (0, i), stereo.getSample (0, i));
+        EXPECT_EQ (quad.getSample (1, i), stereo.getSample (1, i));
         EXPECT_EQ (quad.getSample (2, i), quad.getSample (0, i));
         EXPECT_EQ (quad.getSample (3, i), quad.getSample (0, i));
-        energy += std::abs (stereo.getSample (0, i) - stereo.getSample (1, i));
     }
-    EXPECT_GT (energy, 0.0);
 }
 
 TEST_F (AudioBlockTest, NoiseFloorPlaysTheLoopAtItsOwnRate)
@@ -149,7 +153,8 @@ TEST_F (AudioBlockTest, NoiseFloorPlaysTheLoopAtItsOwnRate)
     {
         const double p = n * step;
         const int i = static_cast<int> (p);
-        const double expected = jq04::noiseFloorLoop[i] + (jq04::noiseFloorLoop[i + 1] - jq04::noiseFloorLoop[i]) * (p - i);
+        const double a = jq04::noiseFloorLoop[i], b = jq04::noiseFloorLoop[i + 1];
+        const double expected = a + (b - a) * (p - i);
         EXPECT_NEAR (buffer.getSample (0, n), expected, 1e-9);
         EXPECT_EQ (buffer.getSample (1, n), buffer.getSample (0, n));
     }

@@ -120,7 +120,7 @@ TEST_F (VoiceAllocationTest, StereoSpreadKeepsNotesWithinItsRange)
         play ({ key });
         const auto& s = slot (slotOf (key));
         // pan = 4/pi * angle - 1, within +-spread
-        const double pan = std::atan2 (s.gainRight, s.gainLeft) * 4.0 / juce::MathConstants<double>::pi - 1.0;
+        const double pan = static_cast<double> (std::atan2 (s.gainRight, s.gainLeft)) * 4.0 / juce::MathConstants<double>::pi - 1.0;
         EXPECT_LE (std::abs (pan), 0.5 + 1e-5);
     }
 }

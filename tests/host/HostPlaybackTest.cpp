@@ -59,8 +59,8 @@ protected:
         for (size_t i = from; i < x.size(); ++i)
         {
             const double w = 2.0 * juce::MathConstants<double>::pi * frequency * (double) (i - from) / kRate;
-            re += x[i] * std::cos (w);
-            im += x[i] * std::sin (w);
+            re += static_cast<double> (x[i]) * std::cos (w);
+            im += static_cast<double> (x[i]) * std::sin (w);
         }
         return std::sqrt (re * re + im * im) / (double) (x.size() - from);
     }
@@ -78,9 +78,17 @@ TEST_F (HostPlaybackTest, Key69PlaysTheDividerPitchInBothModels)
         set (*plugin, "Wave", 1.0f);        // triangle: one zero crossing per cycle
         set (*plugin, "Noise Floor", 0.0f);
 
+        // The slow drift wanders by up to a cent or two even at age 0: a fixed unit seed makes
+        // it reproducible, and with this one it stays within a few thousandths of a hertz here.
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        const auto seeded = jq04test::withUnitSeed (state, 11u);
+        ASSERT_GT (seeded.getSize(), 0u);
+        plugin->setStateInformation (seeded.getData(), (int) seeded.getSize());
+
         const auto audio = play (*plugin, { 69 }, 0.6);
         const std::vector<float> steady (audio.begin() + 4800, audio.end());
-        EXPECT_NEAR (jq04test::measureFrequency (steady, kRate), 439.88, 0.06);
+        EXPECT_NEAR (jq04test::measureFrequency (steady, kRate), 439.8801, 0.01);
     }
 }
 

@@ -16,14 +16,15 @@ inline double measureFrequency (const std::vector<float>& signal, double sampleR
 
     double mean = 0.0;
     for (float x : signal)
-        mean += x;
+        mean += static_cast<double> (x);
     mean /= static_cast<double> (signal.size());
 
     double first = -1.0, last = -1.0;
     int crossings = 0;
     for (size_t i = 1; i < signal.size(); ++i)
     {
-        const double a = signal[i - 1] - mean, b = signal[i] - mean;
+        const double a = static_cast<double> (signal[i - 1]) - mean;
+        const double b = static_cast<double> (signal[i]) - mean;
         if (a < 0.0 && b >= 0.0)
         {
             const double t = static_cast<double> (i - 1) + a / (a - b);
