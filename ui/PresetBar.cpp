@@ -80,10 +80,10 @@ PresetBar::~PresetBar()
 int PresetBar::startingBank() const
 {
     if (presetManager->currentIndex >= 0)
-        return static_cast<int> (presetManager->currentBank);
+        return presetManager->currentBank;
 
-    const auto model = mkII ? PresetBank::MarkII : PresetBank::MarkI;
-    return static_cast<int> (presetManager->countInBank (model) == 0 ? PresetBank::User : model);
+    const int model = static_cast<int> (mkII ? PresetBank::MarkII : PresetBank::MarkI);
+    return presetManager->countInBank (model) == 0 ? static_cast<int> (PresetBank::User) : model;
 }
 
 void PresetBar::setModel (bool isMkII)
@@ -129,7 +129,7 @@ void PresetBar::refresh()
     juce::String bankLabel;
     if (presetManager->currentIndex >= 0)
     {
-        switch (presetManager->currentBank)
+        switch (static_cast<PresetBank> (presetManager->currentBank))
         {
             case PresetBank::MarkI:  bankLabel = juce::String::fromUTF8 ("FACTORY \xc2\xb7 MK I"); break;
             case PresetBank::MarkII: bankLabel = juce::String::fromUTF8 ("FACTORY \xc2\xb7 MK II"); break;
@@ -211,7 +211,7 @@ void PresetBar::saveCurrent()
 
     const int current = presetManager->currentIndex;
     const auto& entries = presetManager->entries;
-    if (current >= 0 && current < static_cast<int> (entries.size()) && entries[(size_t) current].bank == PresetBank::User)
+    if (current >= 0 && current < static_cast<int> (entries.size()) && entries[(size_t) current].bank == static_cast<int> (PresetBank::User))
     {
         juce::String ignoredError;
         presetManager->saveUserPreset (presetManager->currentName, presetManager->currentCategory, true, ignoredError);

@@ -2,7 +2,7 @@
 
 #include "ProgramInfo.h"
 #include "SystemLauncher.h"
-#include "presets/PresetList.h"
+#include "presets/PresetManager.h"
 
 #include <cmath>
 

@@ -57,7 +57,7 @@ Browser::~Browser() = default;
 std::vector<int> Browser::filteredPresets() const
 {
     const auto category = type == 0 ? juce::String() : getPresetCategories()[type - 1];
-    return presetManager->getFilteredIndices (static_cast<PresetBank> (bank), category, search.getText().trim());
+    return presetManager->getFilteredIndices (bank, category, search.getText().trim());
 }
 
 void Browser::rebuildList()
@@ -244,7 +244,7 @@ void Browser::paint (juce::Graphics& g)
         g.drawText (juce::String::fromUTF8 (kBankLabels[i]), juce::Rectangle<float> (14.0f, y, 122.0f, (float) kRowHeight),
                     juce::Justification::centredLeft, true);
 
-        const auto count = presetManager->getFilteredIndices (static_cast<PresetBank> (i), {}, {}).size();
+        const auto count = presetManager->getFilteredIndices (i, {}, {}).size();
         g.setFont (countFont);
         g.setColour (juce::Colour (kBarPalette.textDim));
         g.drawText (juce::String ((int) count), juce::Rectangle<float> (1.0f, y, 155.0f, (float) kRowHeight),
