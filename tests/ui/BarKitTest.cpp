@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginProcessor.h"
-#include "UiTestHelpers.h"
+#include "ControlTestSupport.h"
 #include "bar/AboutPanel.h"
 #include "bar/BarButton.h"
 #include "bar/Lcd.h"
@@ -10,7 +10,7 @@
 #include "bar/SystemLauncher.h"
 
 using namespace zorvel::bar;
-using jq04test::RepaintCounter;
+using uitest::RepaintCounter;
 
 namespace
 {
@@ -29,7 +29,7 @@ protected:
     static int firstInkColumn (const juce::Image& image, juce::Colour background, int fromX, int toX)
     {
         for (int x = fromX; x < toX; ++x)
-            if (jq04test::anyPixelDiffers (image, { x, 4, 1, image.getHeight() - 8 }, background, 24))
+            if (uitest::anyPixelDiffers (image, { x, 4, 1, image.getHeight() - 8 }, background, 24))
                 return x;
         return -1;
     }
@@ -120,12 +120,12 @@ TEST_F (BarKitTest, IconAloneAndLabelAloneAreCentred)
     const auto face = juce::Colour (kBarPalette.buttonFill);
     BarButton icon (*fonts, "", parseIconPath ("M0 0h16v16H0z"));
     icon.setBounds (0, 0, 30, 30);
-    auto image = jq04test::render (icon);
+    auto image = uitest::render (icon);
     EXPECT_NEAR (firstInkColumn (image, face, 2, 28), (30 - 14) / 2, 1);
 
     BarButton label (*fonts, "Save", {});
     label.setBounds (0, 0, 110, 30);
-    image = jq04test::render (label);
+    image = uitest::render (label);
     const float t = makeFont (fonts->faces[1], 11.0f, 0.06f).getStringWidthFloat ("SAVE");
     EXPECT_NEAR (firstInkColumn (image, face, 2, 108), (110.0f - t) * 0.5f, 2.0f);
 }
@@ -183,22 +183,22 @@ TEST_F (BarKitTest, DisplayDrawsChipNameAndBankInTheirPlaces)
     const auto accent = juce::Colour (kBarPalette.accentMkII);
 
     lcd.setState ("", "", false, "", accent);
-    auto image = jq04test::render (lcd);
-    EXPECT_FALSE (jq04test::anyPixelDiffers (image, { 8, 4, 340, 22 }, face)); // nothing but the chevron
-    EXPECT_TRUE (jq04test::anyPixelDiffers (image, { 360, 10, 11, 10 }, face));
+    auto image = uitest::render (lcd);
+    EXPECT_FALSE (uitest::anyPixelDiffers (image, { 8, 4, 340, 22 }, face)); // nothing but the chevron
+    EXPECT_TRUE (uitest::anyPixelDiffers (image, { 360, 10, 11, 10 }, face));
 
     lcd.setState ("Bass", "Deep", false, "MARK II", accent);
-    image = jq04test::render (lcd);
+    image = uitest::render (lcd);
     EXPECT_EQ (image.getPixelAt (12, 15).getARGB(), accent.getARGB()); // the chip's fill
-    EXPECT_TRUE (jq04test::anyPixelDiffers (image, { 300, 8, 50, 14 }, face)); // the bank label, ending at 351
-    EXPECT_FALSE (jq04test::anyPixelDiffers (image, { 352, 4, 7, 22 }, face));
+    EXPECT_TRUE (uitest::anyPixelDiffers (image, { 300, 8, 50, 14 }, face)); // the bank label, ending at 351
+    EXPECT_FALSE (uitest::anyPixelDiffers (image, { 352, 4, 7, 22 }, face));
 
     // A name too long for the room left of the bank label stops short of it.
     lcd.setState ("", juce::String::repeatedString ("W", 80), false, "MARK II", accent);
-    image = jq04test::render (lcd);
+    image = uitest::render (lcd);
     const float bank = makeFont (fonts->faces[3], 10.0f, 0.10f).getStringWidthFloat ("MARK II");
     const int limit = (int) (380 - 30 - bank - 10);
-    EXPECT_FALSE (jq04test::anyPixelDiffers (image, { limit + 1, 4, (int) (380 - 30 - bank - 2) - limit - 1, 22 }, face));
+    EXPECT_FALSE (uitest::anyPixelDiffers (image, { limit + 1, 4, (int) (380 - 30 - bank - 2) - limit - 1, 22 }, face));
 }
 
 TEST_F (BarKitTest, AboutPanelLinkRegionHoverAndLauncher)
@@ -211,26 +211,26 @@ TEST_F (BarKitTest, AboutPanelLinkRegionHoverAndLauncher)
     systemLauncher().openWebPage = [&] (const juce::URL& url) { ++opened; openedUrl = url.toString (false); };
     about.onClose = [&] { ++closed; };
 
-    about.mouseUp (jq04test::mouseAt (about, { 14, 70 }));
+    about.mouseUp (uitest::mouseEventAt (about, { 14, 70 }));
     EXPECT_EQ (opened, 1);
     EXPECT_TRUE (openedUrl.startsWith ("https://"));
     EXPECT_EQ (openedUrl.fromFirstOccurrenceOf ("://", false, false), AboutPanel::linkText());
 
     for (const auto p : { juce::Point<float> (13, 70), { 14, 69 }, { 286, 70 }, { 14, 86 } })
-        about.mouseUp (jq04test::mouseAt (about, p));
+        about.mouseUp (uitest::mouseEventAt (about, p));
     EXPECT_EQ (opened, 1);
     EXPECT_EQ (closed, 4);
 
-    about.mouseUp (jq04test::mouseAt (about, { 20, 75 }, 1, true)); // a drag does nothing
+    about.mouseUp (uitest::mouseEventAt (about, { 20, 75 }, 1, true)); // a drag does nothing
     EXPECT_EQ (opened + closed, 5);
 
     auto& counter = RepaintCounter::attachTo (about);
-    about.mouseMove (jq04test::mouseAt (about, { 20, 75 }));
-    about.mouseMove (jq04test::mouseAt (about, { 40, 78 }));
+    about.mouseMove (uitest::mouseEventAt (about, { 20, 75 }));
+    about.mouseMove (uitest::mouseEventAt (about, { 40, 78 }));
     EXPECT_EQ (counter.count, 1);
     EXPECT_TRUE (about.linkHovered);
-    about.mouseMove (jq04test::mouseAt (about, { 40, 120 }));
-    about.mouseMove (jq04test::mouseAt (about, { 60, 130 }));
+    about.mouseMove (uitest::mouseEventAt (about, { 40, 120 }));
+    about.mouseMove (uitest::mouseEventAt (about, { 60, 130 }));
     EXPECT_EQ (counter.count, 2);
     EXPECT_FALSE (about.linkHovered);
     about.setCachedComponentImage (nullptr);
@@ -318,15 +318,15 @@ TEST_F (SaveDialogTest, ChipsSelectAndDeselectInTheirClickRegions)
     ASSERT_GE (categories.size(), 4);
     dialog->open ("x", "");
 
-    dialog->mouseUp (jq04test::mouseAt (*dialog, { 12, 98 }));
+    dialog->mouseUp (uitest::mouseEventAt (*dialog, { 12, 98 }));
     EXPECT_EQ (dialog->selectedCategory, categories[0]);
-    dialog->mouseUp (jq04test::mouseAt (*dialog, { 124, 123 }));
+    dialog->mouseUp (uitest::mouseEventAt (*dialog, { 124, 123 }));
     EXPECT_TRUE (dialog->selectedCategory.isEmpty());
-    dialog->mouseUp (jq04test::mouseAt (*dialog, { 133, 98 }));
+    dialog->mouseUp (uitest::mouseEventAt (*dialog, { 133, 98 }));
     EXPECT_EQ (dialog->selectedCategory, categories[1]);
-    dialog->mouseUp (jq04test::mouseAt (*dialog, { 12, 130 }));
+    dialog->mouseUp (uitest::mouseEventAt (*dialog, { 12, 130 }));
     EXPECT_EQ (dialog->selectedCategory, categories[3]);
-    dialog->mouseUp (jq04test::mouseAt (*dialog, { 125, 110 })); // the gap between chips
+    dialog->mouseUp (uitest::mouseEventAt (*dialog, { 125, 110 })); // the gap between chips
     EXPECT_EQ (dialog->selectedCategory, categories[3]);
 }
 

@@ -4,14 +4,13 @@
 
 #include "PluginProcessor.h"
 #include "PresetBar.h"
-#include "UiTestHelpers.h"
+#include "ControlTestSupport.h"
 #include "bar/SystemLauncher.h"
 #include "presets/PresetManager.h"
 
 #include <algorithm>
 
 using namespace zorvel;
-using jq04test::mouseAt;
 
 namespace
 {
@@ -56,11 +55,11 @@ protected:
         clickBrowser (60, 30 + 29 * static_cast<int> (bank) + 10);
     }
 
-    void clickBrowser (int x, int y) { browser().mouseUp (mouseAt (browser(), juce::Point<float> ((float) x, (float) y))); }
+    void clickBrowser (int x, int y) { browser().mouseUp (uitest::mouseEventAt (browser(), juce::Point<float> ((float) x, (float) y))); }
 
     void clickRow (int position, int clicks = 1, float x = 50.0f)
     {
-        list().mouseUp (mouseAt (list(), { x, (float) (29 * position + 14) }, clicks));
+        list().mouseUp (uitest::mouseEventAt (list(), { x, (float) (29 * position + 14) }, clicks));
     }
 
     bool key (int code, juce::ModifierKeys mods = {}) { return browser().handleKey (juce::KeyPress (code, mods, 0)); }
@@ -70,7 +69,7 @@ protected:
     {
         auto* target = window.getComponentAt (p);
         if (target != nullptr)
-            target->mouseDown (mouseAt (*target, target->getLocalPoint (&window, p).toFloat()));
+            target->mouseDown (uitest::mouseEventAt (*target, target->getLocalPoint (&window, p).toFloat()));
         return target;
     }
 
@@ -176,13 +175,13 @@ TEST_F (PresetBarTest, TheStarTogglesFavouritesAndNeverLoads)
     const int row = list().rows[0];
     const auto star = list().starCentre (0);
 
-    list().mouseUp (mouseAt (list(), star.translated (8.0f, 0.0f)));
+    list().mouseUp (uitest::mouseEventAt (list(), star.translated (8.0f, 0.0f)));
     EXPECT_TRUE (presets.favourites.contains (presets.entries[(size_t) row].getKey()));
     EXPECT_EQ (presets.currentIndex, -1);
 
     openBrowserOn (PresetBank::Favourites);
     ASSERT_EQ (list().rows.size(), 1u);
-    list().mouseUp (mouseAt (list(), list().starCentre (0)));
+    list().mouseUp (uitest::mouseEventAt (list(), list().starCentre (0)));
     EXPECT_TRUE (list().rows.empty());
     EXPECT_FALSE (presets.favourites.contains (presets.entries[(size_t) row].getKey()));
     EXPECT_EQ (presets.getFilteredIndices ((int) PresetBank::Favourites, {}, {}).size(), 0u);
@@ -311,7 +310,7 @@ TEST_F (PresetBarTest, RendersTheBarAndTheOpenBrowserToImages)
     for (const auto& [name, component] : { std::pair<const char*, juce::Component*> { "preset-bar.png", bar.get() },
                                            std::pair<const char*, juce::Component*> { "preset-browser.png", &browser() } })
     {
-        const auto image = jq04test::render (*component);
+        const auto image = uitest::render (*component);
         juce::FileOutputStream stream (out.getChildFile (name));
         stream.setPosition (0);
         stream.truncate();
