@@ -11,7 +11,14 @@ juce::AudioProcessor::BusesProperties ZORVELJQ04Processor::makeBusLayout()
 
 ZORVELJQ04Processor::ZORVELJQ04Processor()
     : juce::AudioProcessor (makeBusLayout()),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      presetManager (apvts,
+                     [this] { return unitSeed.load(); },
+                     [this] (uint32_t seed)
+                     {
+                         unitSeed.exchange (seed);
+                         reseedPending.exchange (true);
+                     })
 {
 }
 

@@ -3,6 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "VoiceSettings.h"
+#include "presets/PresetManager.h"
+
+#include <atomic>
+#include <cstdint>
 
 /** The instrument's audio processor: what the VST3 wrapper and the standalone wrapper
     create and drive, and the owner of everything an instance keeps for its life. */
@@ -44,5 +48,11 @@ private:
 
     jq04::VoiceSettings settings;
 
+public:
+    std::atomic<uint32_t> unitSeed { 1 };
+    std::atomic<bool> reseedPending { false };
+    PresetManager presetManager;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZORVELJQ04Processor)
 };
