@@ -134,9 +134,10 @@ TEST_F (BarKitTest, IconsScaleByTheAreaWidthOverTheViewBox)
 {
     juce::Image image (juce::Image::ARGB, 40, 40, true);
     juce::Graphics g (image);
-    drawIcon (g, parseIconPath ("M16 8 16 8.01"), { 0.0f, 0.0f, 14.0f, 14.0f }, juce::Colours::white, 16.0f);
-    EXPECT_GT (image.getPixelAt (13, 7).getAlpha(), 0);  // 16 * 0.875 = 14
-    EXPECT_EQ (image.getPixelAt (16, 7).getAlpha(), 0);
+    drawIcon (g, parseIconPath ("M16 2 16 14"), { 0.0f, 0.0f, 14.0f, 14.0f }, juce::Colours::white, 16.0f);
+    EXPECT_GT (image.getPixelAt (13, 7).getAlpha(), 0); // 16 * 0.875 = 14
+    EXPECT_EQ (image.getPixelAt (15, 7).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (7, 13).getAlpha(), 0);  // the height does not scale it: 14 * 0.875 = 12.25
 }
 
 TEST_F (BarKitTest, FieldKeyHookComesFirstAndOnlyTrueUsesTheKey)
@@ -249,6 +250,7 @@ protected:
 
     void SetUp() override
     {
+        getUserPresetFolder().deleteRecursively();
         dialog = std::make_unique<SaveDialog> (*fonts, processor.presetManager);
         dialog->setBounds (0, 0, 380, 232);
         dialog->onDone = [this] { ++done; };
@@ -261,7 +263,7 @@ protected:
 
     void type (const juce::String& text)
     {
-        dialog->nameField.setText (text, juce::sendNotificationSync);
+        uitest::typeInto (dialog->nameField, text);
     }
 
     juce::File userPreset (const juce::String& name) { return getUserPresetFolder().getChildFile (name + ".jq04preset"); }

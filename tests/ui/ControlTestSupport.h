@@ -93,6 +93,15 @@ private:
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::Point<float> pressedAt,
                              bool dragged = false, int clicks = 1);
 
+/** Puts a text into an editor as typing would, running its change callback at once (the
+    framework would post it to the message loop). */
+inline void typeInto (juce::TextEditor& editor, const juce::String& text)
+{
+    editor.setText (text, false);
+    if (editor.onTextChange)
+        editor.onTextChange();
+}
+
 /** The same for a press and release at one point: a plain click, or a drag when `dragged`. */
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks = 1, bool dragged = false)
 {

@@ -25,6 +25,7 @@ protected:
 
     void SetUp() override
     {
+        getUserPresetFolder().deleteRecursively();
         juce::String ignored;
         for (const char* name : { "alpha pad", "Beta Lead", "gamma bass" })
             ASSERT_TRUE (presets.saveUserPreset (name, name[0] == 'g' ? "Bass" : "Pad", false, ignored));
@@ -32,6 +33,7 @@ protected:
 
         bar = std::make_unique<PresetBar> (presets);
         window.setSize (1314, 610);
+        window.setVisible (true);
         window.addAndMakeVisible (*bar);
         for (auto* popup : std::initializer_list<juce::Component*> { &bar->dismiss, &bar->browser, &bar->saveDialog, &bar->aboutPanel })
             window.addChildComponent (popup);
@@ -88,7 +90,7 @@ protected:
 TEST_F (PresetBarTest, BankAndTypeClicksSelectRebuildAndScrollAndOtherRegionsDoNothing)
 {
     bar->toggleBrowser();
-    browser().search.setText ("a", juce::sendNotificationSync);
+    uitest::typeInto (browser().search, "a");
 
     clickBrowser (60, 30 + 29 * 2 + 5); // User
     EXPECT_EQ (browser().bank, static_cast<int> (PresetBank::User));
@@ -108,9 +110,9 @@ TEST_F (PresetBarTest, BankAndTypeClicksSelectRebuildAndScrollAndOtherRegionsDoN
 TEST_F (PresetBarTest, SearchIsTrimmedAndCountsIgnoreTypeAndSearch)
 {
     openBrowserOn (PresetBank::User);
-    browser().search.setText ("beta", juce::sendNotificationSync);
+    uitest::typeInto (browser().search, "beta");
     const auto plain = list().rows;
-    browser().search.setText ("  beta  ", juce::sendNotificationSync);
+    uitest::typeInto (browser().search, "  beta  ");
     EXPECT_EQ (list().rows, plain);
     EXPECT_EQ (plain.size(), 1u);
 

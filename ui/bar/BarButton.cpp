@@ -25,9 +25,9 @@ juce::Font BarButton::labelFont() const
     return makeFont (fonts->faces[1], 11.0f, 0.06f);
 }
 
-void BarButton::setLabel (const juce::String& text)
+void BarButton::setLabel (const juce::String& newLabel)
 {
-    label = text.toUpperCase();
+    label = newLabel.toUpperCase();
     repaint();
 }
 

@@ -12,7 +12,7 @@ public:
     BarButton (Fonts& fonts, const juce::String& label, juce::Path icon);
     ~BarButton() override;
 
-    void setLabel (const juce::String& text);
+    void setLabel (const juce::String& newLabel);
 
     /** The width that fits icon and label with their margins: 30 for an icon alone. */
     int preferredWidth() const;
@@ -23,7 +23,6 @@ public:
     bool primary = false;
     juce::Colour accent { kBarPalette.accentMkI };
 
-protected:
     void paintButton (juce::Graphics& g, bool over, bool down) override;
 
 private:
