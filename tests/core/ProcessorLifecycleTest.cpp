@@ -11,9 +11,10 @@ juce::StringArray diaryEventsOf (ZORVELJQ04Processor& p)
                           .getChildFile ("ZORVEL").getChildFile ("jq04_diario.txt");
     juce::StringArray events;
     for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
-        for (const char* text : { "istanza creata", "prepareToPlay", "primo blocco audio" })
-            if (line.contains (text))
-                events.add (text);
+        if (line.contains ("#" + p.diary.instanceId + " "))
+            for (const char* text : { "istanza creata", "prepareToPlay", "primo blocco audio" })
+                if (line.contains (text))
+                    events.add (text);
     return events;
 }
 } // namespace
