@@ -11,7 +11,7 @@ juce::StringArray diaryEventsOf (ZORVELJQ04Processor& p)
                           .getChildFile ("ZORVEL").getChildFile ("jq04_diario.txt");
     juce::StringArray events;
     for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
-        if (line.contains ("#" + p.diary.instanceId + " "))
+        if (line.contains ("#" + p.diary.getInstanceId() + " "))
             for (const char* text : { "istanza creata", "prepareToPlay", "primo blocco audio" })
                 if (line.contains (text))
                     events.add (text);
