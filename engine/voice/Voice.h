@@ -75,6 +75,16 @@ public:
     /** True while the envelope is idle and the gate has fallen to kVoiceIdleLevel. */
     bool isIdle() const { return envelope.stage == EnvelopeStage::idle && gateLevel <= kVoiceIdleLevel; }
 
+    /** Whether this voice, while idle, keeps its filter ringing unheard (an idle tick of
+        renderFiltered each sample), so that its next note starts on a filter that already
+        rings: a Mark II filter near self-oscillation, not in a crossfade, and not tracking the
+        key by the partial amount alone. */
+    bool keepsFilterRinging() const
+    {
+        const bool keyTrackedOnly = settings.vcfKeyTune == 0 && settings.vcfKeyTrack > 0.0f;
+        return filterModel == 1 && crossfadeDir == 0 && settings.resonanceC >= 0.85f && ! keyTrackedOnly;
+    }
+
     double sampleRate = 44100.0;
     VoiceSettings settings;
     OscillatorBank oscillators;

@@ -53,12 +53,7 @@ float OfflineRenderer::renderOneSample()
     const double lfoValue = voice.lfo.tick();
     const double pwmLfoValue = voice.pwmLfo.tick();
 
-    // An idle Mark II voice near self-oscillation keeps its filter ringing, unheard, so that
-    // its next note starts on a filter that already rings.
-    const auto& s = voice.settings;
-    const bool keyTrackedOnly = s.vcfKeyTune == 0 && s.vcfKeyTrack > 0.0f;
-
-    if (voice.filterModel == 1 && voice.crossfadeDir == 0 && s.resonanceC >= 0.85f && ! keyTrackedOnly)
+    if (voice.keepsFilterRinging())
         voice.renderFiltered (0.0, lfoValue, (lfoValue + 1.0) * 0.5, pwmLfoValue, true);
 
     return 0.0f;
