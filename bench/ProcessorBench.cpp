@@ -1,5 +1,7 @@
 // processBlock cost in CPU seconds per second of audio (48 kHz, 512-sample blocks), and the
 // wall time of the first and a second prepareToPlay at a sample rate the process has not seen.
+// bench/compare_reference.py runs this program from a normal and a JQ04_LIBM_REFERENCE build
+// side by side and prints every figure beside its target.
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -20,14 +22,26 @@ void set (ZORVELJQ04Processor& p, const char* id, float value)
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
-enum Patch { markI, markII };
+enum Patch { markI, markII, markIIHeavy };
 
 void runProcessor (benchmark::State& state, Patch patch, int heldVoices)
 {
     ZORVELJQ04Processor processor;
     set (processor, "voiceMode", 1.0f);
-    if (patch == markII)
+    if (patch != markI)
         set (processor, "filterMode", 1.0f);
+
+    if (patch == markIIHeavy)
+    {
+        // Everything that costs at once: PWM, a resonance near self-oscillation with the key
+        // tuning working, the LFO sweeping the filter, full age; the noise floor is on by default.
+        set (processor, "wave", 0.0f);
+        set (processor, "resonanceC", 0.9f);
+        set (processor, "vcfKeyTune", 1.0f);
+        set (processor, "modDest", 1.0f);
+        set (processor, "modDepth", 0.5f);
+        set (processor, "age", 1.0f);
+    }
 
     processor.setRateAndBufferSizeDetails (kRate, kBlock);
     processor.prepareToPlay (kRate, kBlock);
@@ -53,10 +67,14 @@ void markI1 (benchmark::State& s) { runProcessor (s, markI, 1); }
 void markI8 (benchmark::State& s) { runProcessor (s, markI, 8); }
 void markII1 (benchmark::State& s) { runProcessor (s, markII, 1); }
 void markII8 (benchmark::State& s) { runProcessor (s, markII, 8); }
+void markII8Heavy (benchmark::State& s) { runProcessor (s, markIIHeavy, 8); }
+void idle (benchmark::State& s) { runProcessor (s, markI, 0); }
 BENCHMARK (markI1)->Name ("processBlock/MarkI/1voice")->Unit (benchmark::kMicrosecond);
 BENCHMARK (markI8)->Name ("processBlock/MarkI/8voices")->Unit (benchmark::kMicrosecond);
 BENCHMARK (markII1)->Name ("processBlock/MarkII/1voice")->Unit (benchmark::kMicrosecond);
 BENCHMARK (markII8)->Name ("processBlock/MarkII/8voices")->Unit (benchmark::kMicrosecond);
+BENCHMARK (markII8Heavy)->Name ("processBlock/MarkII/8voices/heavy")->Unit (benchmark::kMicrosecond);
+BENCHMARK (idle)->Name ("processBlock/idle/noiseFloor")->Unit (benchmark::kMicrosecond);
 
 double prepareSeconds (ZORVELJQ04Processor& processor, double rate)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace jq04
 {
 
@@ -15,7 +17,9 @@ public:
         while (phase >= 1.0)
             phase -= 1.0;
 
-        return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+        // 4·phase - 1 below phase 0.5 and 3 - 4·phase from there: the smaller of the two,
+        // taken without a branch (every slot ticks two of these each sample).
+        return std::min (4.0 * phase - 1.0, 3.0 - 4.0 * phase);
     }
 
     double sampleRate = 44100.0;

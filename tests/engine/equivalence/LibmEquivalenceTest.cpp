@@ -3,12 +3,10 @@
 // the same samples to within -90 dB of the signal's level; a self-oscillating Mark II filter,
 // whose phase is free to wander, must keep its pitch within 0.1 cent and its level within 0.1 dB.
 
-#include "PatchRender.h"
+#include "SoundComparison.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace
@@ -16,43 +14,7 @@ namespace
 
 using jq04::NoteEvent;
 using jq04::VoiceSettings;
-using jq04::test::kPatchRate;
 using jq04::test::Patch;
-
-constexpr double kMarkII = 1;
-
-double rms (const std::vector<float>& x, size_t from)
-{
-    double sum = 0.0;
-    for (size_t n = from; n < x.size(); ++n)
-        sum += static_cast<double> (x[n]) * static_cast<double> (x[n]);
-    return std::sqrt (sum / static_cast<double> (x.size() - from));
-}
-
-// Mean frequency from the first to the last rising zero crossing after `from`, each crossing
-// placed by linear interpolation.
-double frequency (const std::vector<float>& x, size_t from)
-{
-    double first = -1.0;
-    double last = -1.0;
-    int periods = -1;
-
-    for (size_t n = from + 1; n < x.size(); ++n)
-    {
-        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
-        {
-            const double a = x[n - 1];
-            const double b = x[n];
-            const double at = static_cast<double> (n - 1) + a / (a - b);
-            if (first < 0.0)
-                first = at;
-            last = at;
-            ++periods;
-        }
-    }
-
-    return periods > 0 ? periods * kPatchRate / (last - first) : 0.0;
-}
 
 VoiceSettings markII()
 {
@@ -182,41 +144,7 @@ class LibmEquivalence : public testing::TestWithParam<Patch>
 
 TEST_P (LibmEquivalence, SoundsTheSameAsTheMathLibraryBuild)
 {
-    const Patch& patch = GetParam();
-    const auto fast = jq04::test::renderPatch (patch);
-    const auto reference = jq04::reference::renderPatch (patch);
-    ASSERT_EQ (fast.size(), reference.size());
-
-    const double level = rms (reference, 0);
-    ASSERT_GT (level, 1.0e-3) << "the patch should sound";
-
-    if (! patch.selfOscillating)
-    {
-        double worst = 0.0;
-        for (size_t n = 0; n < fast.size(); ++n)
-            worst = std::max (worst, std::abs (static_cast<double> (fast[n]) - static_cast<double> (reference[n])));
-
-        const double relativeDb = 20.0 * std::log10 (std::max (worst, 1.0e-30) / level);
-        EXPECT_LT (relativeDb, -90.0) << "largest sample difference " << worst << " against an RMS of " << level;
-        RecordProperty ("differenceDb", std::to_string (relativeDb));
-        return;
-    }
-
-    // The oscillation has settled after the first half second; the note is held to 2.4 s.
-    const auto from = static_cast<size_t> (0.5 * kPatchRate);
-    std::vector<float> fastHeld (fast.begin(), fast.begin() + static_cast<long> (2.3 * kPatchRate));
-    std::vector<float> referenceHeld (reference.begin(), reference.begin() + static_cast<long> (2.3 * kPatchRate));
-
-    const double fastHz = frequency (fastHeld, from);
-    const double referenceHz = frequency (referenceHeld, from);
-    ASSERT_GT (referenceHz, 20.0);
-
-    const double cents = 1200.0 * std::log2 (fastHz / referenceHz);
-    const double levelDb = 20.0 * std::log10 (rms (fastHeld, from) / rms (referenceHeld, from));
-    EXPECT_LT (std::abs (cents), 0.1) << fastHz << " Hz against " << referenceHz;
-    EXPECT_LT (std::abs (levelDb), 0.1);
-    RecordProperty ("pitchCents", std::to_string (cents));
-    RecordProperty ("levelDb", std::to_string (levelDb));
+    jq04::test::expectSameSound (GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P (Patches, LibmEquivalence, testing::ValuesIn (patches()),
