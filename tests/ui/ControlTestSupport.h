@@ -1,0 +1,109 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+#include <vector>
+
+namespace uitest
+{
+/** A 0..1 float parameter whose reported normalised value can be forced outside 0..1, to
+    see how a control draws such a value. */
+class ForcibleParameter : public juce::RangedAudioParameter
+{
+public:
+    ForcibleParameter (const juce::String& id, float defaultValue)
+        : juce::RangedAudioParameter (juce::ParameterID { id, 1 }, id), value (defaultValue), defaultNorm (defaultValue)
+    {
+    }
+
+    float getValue() const override { return forced.value_or (value); }
+    void setValue (float newValue) override { value = newValue; }
+    float getDefaultValue() const override { return defaultNorm; }
+    float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
+
+    std::optional<float> forced;
+
+private:
+    float value, defaultNorm;
+    juce::NormalisableRange<float> range { 0.0f, 1.0f };
+};
+
+/** A processor that only owns parameters, so that gestures reach a host-side listener. */
+class ParameterHost : public juce::AudioProcessor
+{
+public:
+    ParameterHost();
+
+    template <typename Parameter, typename... Args>
+    Parameter& add (Args&&... args)
+    {
+        auto parameter = std::make_unique<Parameter> (std::forward<Args> (args)...);
+        auto& result = *parameter;
+        addParameter (parameter.release());
+        return result;
+    }
+
+    const juce::String getName() const override { return "host"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** What a host sees of the parameters: gestures and value changes, in order. */
+class HostRecorder : public juce::AudioProcessorListener
+{
+public:
+    enum class Kind { begin, end, change };
+    struct Event { Kind kind; int index; float value; };
+
+    explicit HostRecorder (juce::AudioProcessor& processorToWatch);
+    ~HostRecorder() override;
+
+    int count (Kind kind) const;
+    int count (Kind kind, int index) const;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+
+    std::vector<Event> events;
+
+private:
+    juce::AudioProcessor& processor;
+};
+
+/** A synthetic mouse event on the component, at `position` in its own coordinates,
+    pressed at `pressedAt`. */
+juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::Point<float> pressedAt,
+                             bool dragged = false, int clicks = 1);
+
+/** Presses, optionally drags through the given points, and releases, as the framework
+    delivers it. */
+void click (juce::Component& component, juce::Point<float> at);
+void drag (juce::Component& component, juce::Point<float> from, std::initializer_list<juce::Point<float>> through);
+
+/** The component painted alone into an image of its own size. */
+juce::Image render (juce::Component& component);
+
+/** The bounding box of the pixels whose alpha is above the threshold; empty when none. */
+juce::Rectangle<int> opaqueArea (const juce::Image& image, int alphaThreshold = 0);
+
+/** An opaque image of one colour. */
+juce::Image solidImage (int width, int height, juce::Colour colour = juce::Colours::white);
+}
