@@ -68,15 +68,15 @@ void ZORVELJQ04Editor::ModelPanel::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-ZORVELJQ04Editor::ZORVELJQ04Editor (ZORVELJQ04Processor& processor)
-    : ZORVELJQ04Editor (processor, processor.apvts)
+ZORVELJQ04Editor::ZORVELJQ04Editor (ZORVELJQ04Processor& owner)
+    : ZORVELJQ04Editor (owner, owner.apvts)
 {
 }
 
-ZORVELJQ04Editor::ZORVELJQ04Editor (ZORVELJQ04Processor& processor, juce::AudioProcessorValueTreeState& parameterTree)
-    : juce::AudioProcessorEditor (processor),
-      processorRef (processor),
-      presetBar (processor.presetManager),
+ZORVELJQ04Editor::ZORVELJQ04Editor (ZORVELJQ04Processor& owner, juce::AudioProcessorValueTreeState& parameterTree)
+    : juce::AudioProcessorEditor (owner),
+      processorRef (owner),
+      presetBar (owner.presetManager),
       parameters (parameterTree)
 {
     addAndMakeVisible (content);

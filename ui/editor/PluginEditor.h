@@ -75,7 +75,7 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModelPanel)
     };
 
-    explicit ZORVELJQ04Editor (ZORVELJQ04Processor& processor);
+    explicit ZORVELJQ04Editor (ZORVELJQ04Processor& owner);
     ~ZORVELJQ04Editor() override;
 
     void paint (juce::Graphics& g) override;
@@ -119,7 +119,7 @@ public:
 protected:
     /** Binds the controls to `parameterTree` instead of the processor's own tree, so that a
         tree lacking some parameters can be shown. */
-    ZORVELJQ04Editor (ZORVELJQ04Processor& processor, juce::AudioProcessorValueTreeState& parameterTree);
+    ZORVELJQ04Editor (ZORVELJQ04Processor& owner, juce::AudioProcessorValueTreeState& parameterTree);
 
 private:
     float modelValueForDiary() const;
