@@ -14,6 +14,7 @@ apt_packages=(
     juce-modules-source juce-tools
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev
+    libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-fonttools python3-brotli
     xvfb xauth
