@@ -2,33 +2,93 @@
 
 #include "ParameterLayout.h"
 #include "ProgramInfo.h"
-#include "SettingsSnapshot.h"
+
+#include <random>
 
 juce::AudioProcessor::BusesProperties ZORVELJQ04Processor::makeBusLayout()
 {
     return BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
+juce::String ZORVELJQ04Processor::buildDescription (WrapperType wrapper)
+{
+    return zorvel::buildDescription (wrapper);
+}
+
 ZORVELJQ04Processor::ZORVELJQ04Processor()
     : juce::AudioProcessor (makeBusLayout()),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      diary (*apvts.getParameter ("filterMode"), buildDescription (wrapperType)),
+      presetManager (apvts,
+                     [this] { return unitSeed.load(); },
+                     [this] (uint32_t seed)
+                     {
+                         unitSeed.exchange (seed);
+                         reseedPending.exchange (true);
+                     })
 {
+    diary.log (zorvel::DiaryEvent::instanceCreated, filterModeValue());
+
+    unitSeed.exchange (static_cast<uint32_t> (std::random_device {}()) | 1u);
+    applyUnitSeed (unitSeed.load());
 }
 
 ZORVELJQ04Processor::~ZORVELJQ04Processor() = default;
 
+float ZORVELJQ04Processor::filterModeValue() const
+{
+    return apvts.getParameter ("filterMode")->getValue();
+}
+
 const juce::String ZORVELJQ04Processor::getName() const { return zorvel::kProductName; }
 
-void ZORVELJQ04Processor::prepareToPlay (double, int) {}
+void ZORVELJQ04Processor::prepareToPlay (double sampleRate, int)
+{
+    diary.log (zorvel::DiaryEvent::prepareToPlay, filterModeValue());
+    firstBlock = true;
+
+    for (auto& slot : voices)
+    {
+        slot.voice.prepare (sampleRate);
+        clearPlayingState (slot);
+        slot.note = -1;
+        slot.gated = false;
+        slot.startCounter = 0;
+    }
+
+    noiseDrift.prepare (sampleRate);
+    noteCounter = 0;
+}
+
+void ZORVELJQ04Processor::clearPlayingState (VoiceSlot& slot)
+{
+    auto& v = slot.voice;
+
+    auto& bank = v.oscillators;
+    bank.phase = 0.0;
+    bank.triangle.spurs.resetPhases();
+    for (auto* osc : { &bank.square, &bank.sawtooth, &bank.pulse })
+        if (osc->spurs != nullptr)
+            osc->spurs->resetPhases();
+    bank.pwmSpurs.resetPhases();
+
+    v.noise.state1 = v.noise.state2 = v.noise.state3 = 0.0f;
+    v.envelope.stage = jq04::EnvelopeStage::idle;
+    v.envelope.level = 0.0;
+    v.lfo.phase = 0.0;
+    v.pwmLfo.phase = 0.0;
+    v.filterMk1.state1 = v.filterMk1.state2 = 0.0;
+    v.filterMk2.state1 = v.filterMk2.state2 = v.filterMk2.state3 = v.filterMk2.state4 = 0.0;
+    v.filterMk2.noiseSeed = 0x9e3779b9u;
+    v.vca.level1 = v.vca.level2 = 0.0;
+    v.vca.thumpState1 = v.vca.thumpState2 = 0.0;
+    v.output.highPassState = 0.0;
+    v.gateLevel = 0.0;
+    v.couplingState = 0.0;
+    v.noteStack.clear();
+}
 
 void ZORVELJQ04Processor::releaseResources() {}
-
-void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    settings = readVoiceSettings (apvts);
-    buffer.clear();
-}
 
 double ZORVELJQ04Processor::getTailLengthSeconds() const { return 5.0; }
 bool ZORVELJQ04Processor::acceptsMidi() const { return true; }
@@ -44,9 +104,6 @@ void ZORVELJQ04Processor::setCurrentProgram (int) {}
 const juce::String ZORVELJQ04Processor::getProgramName (int) { return "Init"; }
 
 void ZORVELJQ04Processor::changeProgramName (int, const juce::String&) {}
-
-void ZORVELJQ04Processor::getStateInformation (juce::MemoryBlock&) {}
-void ZORVELJQ04Processor::setStateInformation (const void*, int) {}
 
 bool ZORVELJQ04Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -2,13 +2,30 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "VoiceSlot.h"
 #include "VoiceSettings.h"
+#include "diary/StateDiary.h"
+#include "modulation/AgeDrift.h"
+#include "presets/PresetManager.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
 
 /** The instrument's audio processor: what the VST3 wrapper and the standalone wrapper
-    create and drive, and the owner of everything an instance keeps for its life. */
+    create and drive, and the owner of everything an instance keeps for its life: the
+    parameters, the diary, the eight voice slots, the noise-floor drift, the unit seed and
+    the preset manager.
+
+    Its operations are spread over files named after their subject: lifecycle here
+    (PluginProcessor.cpp), the audio block (AudioBlock.cpp), voice allocation
+    (VoiceAllocation.cpp), the unit seed (UnitSeed.cpp) and the saved state (SavedState.cpp).
+*/
 class ZORVELJQ04Processor : public juce::AudioProcessor
 {
 public:
+    static constexpr int kNumVoiceSlots = 8;
+
     ZORVELJQ04Processor();
     ~ZORVELJQ04Processor() override;
 
@@ -37,12 +54,48 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Turns a unit seed into the drift seeds of the eight voices and the noise floor. */
+    void applyUnitSeed (uint32_t seed);
+
+    /** The diary's description line for this build and wrapper. */
+    static juce::String buildDescription (WrapperType wrapper);
+
+    // Note handling, called by processBlock for the events of each sample.
+    void handleNoteOn (int key);
+    void handleNoteOff (int key);
+    void releaseAllVoices();
+    int findFreeVoice() const;
+    void startVoice (int slot, int key, float pan);
+    void rememberReleasedPitch (int slot);
+    void prepareGlideFromRelease (int slot);
+
+    // Members in the order they are built and (reversed) destroyed.
     juce::AudioProcessorValueTreeState apvts;
+    zorvel::StateDiary diary;
+    bool firstBlock = false;
+    std::array<VoiceSlot, kNumVoiceSlots> voices;
+    jq04::AgeDrift noiseDrift;
+    bool glideOnRelease = false;
+    float glideReleaseWindow = 0.2f;    // seconds
+    double lastReleasedFrequency = 0.0; // Hz
+    int samplesSinceRelease = -1;       // -1: no release yet
+    uint64_t noteCounter = 0;
+    int maxVoices = kNumVoiceSlots;
+    bool polyMode = false;
+    int panMode = panMono;
+    float spread = 0.6f;
+    juce::Random panRandom;
+    std::atomic<uint32_t> unitSeed { 1 };
+    std::atomic<bool> reseedPending { false };
+    PresetManager presetManager;
 
 private:
     static BusesProperties makeBusLayout();
 
-    jq04::VoiceSettings settings;
+    float filterModeValue() const;
+    void clearPlayingState (VoiceSlot& slot);
+    void handleMidi (const juce::MidiMessage& message, int count);
+    float nextNoiseFloorSample();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZORVELJQ04Processor)
 };

@@ -9,6 +9,10 @@ namespace jq04test
 /** The built VST3 bundle, loaded through JUCE's VST3 hosting exactly as a host would. */
 std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate = 48000.0, int blockSize = 512);
 
+/** A hosted instance's saved state with the instrument's unit seed replaced, as if a unit
+    with that seed had saved it: for tests that need the slow drift to be reproducible. */
+juce::MemoryBlock withUnitSeed (const juce::MemoryBlock& hostedState, uint32_t seed);
+
 /** The hosted parameter whose name is `name`, or null. */
 juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance&, const juce::String& name);
 } // namespace jq04test

@@ -93,6 +93,21 @@ private:
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::Point<float> pressedAt,
                              bool dragged = false, int clicks = 1);
 
+/** Puts a text into an editor as typing would, running its change callback at once (the
+    framework would post it to the message loop). */
+inline void typeInto (juce::TextEditor& editor, const juce::String& text)
+{
+    editor.setText (text, false);
+    if (editor.onTextChange)
+        editor.onTextChange();
+}
+
+/** The same for a press and release at one point: a plain click, or a drag when `dragged`. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks = 1, bool dragged = false)
+{
+    return mouseEvent (component, position, position, dragged, clicks);
+}
+
 /** Presses, optionally drags through the given points, and releases, as the framework
     delivers it. */
 void click (juce::Component& component, juce::Point<float> at);
@@ -106,4 +121,42 @@ juce::Rectangle<int> opaqueArea (const juce::Image& image, int alphaThreshold = 
 
 /** An opaque image of one colour. */
 juce::Image solidImage (int width, int height, juce::Colour colour = juce::Colours::white);
+
+/** Counts a component's repaint requests without a display: attached as its cached image
+    (which the component then owns), it sees every repaint. Detach it with
+    setCachedComponentImage (nullptr) before rendering, since a cached image also takes
+    over painting. */
+class RepaintCounter : public juce::CachedComponentImage
+{
+public:
+    static RepaintCounter& attachTo (juce::Component& c)
+    {
+        auto* counter = new RepaintCounter();
+        c.setVisible (true);
+        c.setCachedComponentImage (counter);
+        counter->count = 0;
+        return *counter;
+    }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { ++count; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+    void releaseResources() override {}
+
+    int count = 0;
+};
+
+/** Whether any pixel in the area differs from the colour by more than `tolerance` per channel. */
+inline bool anyPixelDiffers (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 8)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::abs (p.getRed() - colour.getRed()) > tolerance || std::abs (p.getGreen() - colour.getGreen()) > tolerance
+                || std::abs (p.getBlue() - colour.getBlue()) > tolerance)
+                return true;
+        }
+    return false;
+}
 }

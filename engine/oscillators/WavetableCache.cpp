@@ -1,0 +1,26 @@
+#include "oscillators/WavetableCache.h"
+
+#include "data/RecordedWaveforms.h"
+#include "oscillators/WavetableOsc.h"
+#include "oscillators/WavetablePwm.h"
+#include "oscillators/WavetableTriangle.h"
+
+namespace jq04
+{
+
+void prepareAllTables (double sampleRate)
+{
+    // Each fetch builds a missing set; the returned reference is dropped, the cache keeps the set.
+    WavetableTriangle::getTables (sampleRate, false);
+    WavetableTriangle::getTables (sampleRate, true);
+    WavetableOsc::getTables (sampleRate, kMk1SquareFrequencies, kMk1SquareCycles);
+    WavetableOsc::getTables (sampleRate, kMk1SawtoothFrequencies, kMk1SawtoothCycles);
+    WavetableOsc::getTables (sampleRate, kMk1PulseFrequencies, kMk1PulseCycles);
+    WavetableOsc::getTables (sampleRate, kMk2SquareFrequencies, kMk2SquareCycles);
+    WavetableOsc::getTables (sampleRate, kMk2SawtoothFrequencies, kMk2SawtoothCycles);
+    WavetableOsc::getTables (sampleRate, kMk2PulseFrequencies, kMk2PulseCycles);
+    WavetablePwm::getTables (sampleRate, kMk1PwmFrequencies, kMk1PwmWidths, kMk1PwmTableA, kMk1PwmTableB);
+    WavetablePwm::getTables (sampleRate, kMk2PwmFrequencies, kMk2PwmWidths, kMk2PwmTableA, kMk2PwmTableB);
+}
+
+} // namespace jq04

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace jq04
+{
+
+/** Builds every wavetable set of both models for the rate into the process-wide caches, so that
+    a later change of model only looks sets up. */
+void prepareAllTables (double sampleRate);
+
+/** The fetch shared by the three caches: under the cache's mutex, for the whole fetch including
+    a build, return the stored set or build, insert and return a new one. A build that throws
+    leaves the cache as it was. */
+template <typename Key, typename Tables, typename Compare, typename Build>
+std::shared_ptr<const Tables> fetchTables (std::mutex& mutex,
+                                           std::map<Key, std::shared_ptr<Tables>, Compare>& cache,
+                                           const Key& key, Build&& build)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (const auto found = cache.find (key); found != cache.end())
+        return found->second;
+
+    auto tables = std::make_shared<Tables>();
+    build (*tables);
+    return cache.emplace (key, std::move (tables)).first->second;
+}
+
+} // namespace jq04

@@ -1,0 +1,79 @@
+#include "oscillators/WavetableOsc.h"
+
+#include "data/RecordedWaveforms.h"
+#include "oscillators/WavetableCache.h"
+#include "oscillators/WavetableRead.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace jq04
+{
+
+namespace
+{
+
+struct OscKey
+{
+    const float* cycles;
+    double sampleRate;
+};
+
+struct OscKeyLess
+{
+    bool operator() (const OscKey& x, const OscKey& y) const
+    {
+        if (x.cycles != y.cycles)
+            return std::less<const float*>() (x.cycles, y.cycles);
+        return x.sampleRate < y.sampleRate;
+    }
+};
+
+std::mutex oscCacheMutex;
+
+} // namespace
+
+void WavetableOsc::Tables::build (const float* cycles)
+{
+    buildCycleLevels (cycleFrequencies, cycles, numCycles, sampleRate, harmonicLimit,
+                      levelData, firstLevel, levelCount, levelOffset);
+}
+
+std::shared_ptr<const WavetableOsc::Tables> WavetableOsc::getTables (double sampleRate, const float* frequencies,
+                                                                     const float* cycles)
+{
+    static std::map<OscKey, std::shared_ptr<Tables>, OscKeyLess> tableCache;
+
+    return fetchTables (oscCacheMutex, tableCache, OscKey { cycles, sampleRate }, [&] (Tables& t)
+    {
+        t.sampleRate = sampleRate;
+        t.numCycles = kNumCycles;
+        t.cycleLength = kWavetableCycleLength;
+        t.cycleFrequencies = frequencies;
+        t.build (cycles);
+        computeFundamentals (cycles, t.numCycles, t.fundamentalAmp);
+    });
+}
+
+void WavetableOsc::prepare (double sampleRate, const float* frequencies, const float* cycles)
+{
+    tables = getTables (sampleRate, frequencies, cycles);
+}
+
+double WavetableOsc::readTables (double phase, double frequency)
+{
+    const Tables& t = *tables;
+    const CycleRead read = readCyclePair (t, t.cycleFrequencies, t.sampleRate, phase, std::max (1.0, frequency));
+    fundamentalAmp = read.amp;
+    return read.out;
+}
+
+float WavetableOsc::render (double phase, double frequency)
+{
+    const double out = readTables (phase, frequency);
+    if (spurs == nullptr)
+        return static_cast<float> (out);
+    return static_cast<float> (out + static_cast<double> (spurs->process (frequency, fundamentalAmp)));
+}
+
+} // namespace jq04

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "oscillators/HarmonicLevels.h"
+#include "oscillators/SpurGenerator.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace jq04
+{
+
+/** Plays one fixed wave (square, sawtooth or pulse) from the band-limited levels of its recorded
+    cycles, crossfading the two cycles around the frequency, with the spurs of a generator that
+    the oscillator bank lends it. */
+class WavetableOsc
+{
+public:
+    /** The band-limited levels of one recorded data set at one rate: immutable once built and
+        shared through the cache. */
+    struct Tables
+    {
+        double sampleRate = 0.0;
+        int numCycles = 0;
+        int cycleLength = kWavetableCycleLength;
+        const float* cycleFrequencies = nullptr;
+        std::vector<float> levelData;
+        std::vector<float> fundamentalAmp;
+        std::vector<int> firstLevel;
+        std::vector<int> levelCount;
+        std::vector<int64_t> levelOffset;
+        int harmonicLimit[kWavetableLevels] = {};
+
+        /** Fills everything but fundamentalAmp; sampleRate, numCycles, cycleLength and
+            cycleFrequencies are set first. */
+        void build (const float* cycles);
+    };
+
+    /** The cached set of the cycle table at the rate, built on its first request. */
+    static std::shared_ptr<const Tables> getTables (double sampleRate, const float* frequencies, const float* cycles);
+
+    void prepare (double sampleRate, const float* frequencies, const float* cycles);
+
+    /** The band-limited sample at the phase (cycles) and frequency (Hz); stores fundamentalAmp. */
+    double readTables (double phase, double frequency);
+
+    float render (double phase, double frequency);
+
+    std::shared_ptr<const Tables> tables;
+    double fundamentalAmp = 0.0;
+    SpurGenerator* spurs = nullptr;   // owned by the bank; null for none
+};
+
+} // namespace jq04

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace jq04
+{
+
+/** One sample of the trapezoidal one-pole high-pass with coefficient g = tan (pi * fc / rate)
+    and its state. Used for the coupling after the filter, the key-off thump and the age
+    high-pass at the output. */
+inline double tptHighPass (double input, double g, double& state)
+{
+    const double v = (input - state) * g / (1.0 + g);
+    const double low = state + v;
+    state = low + v;
+    return input - low;
+}
+
+} // namespace jq04

@@ -1,0 +1,190 @@
+// The audio block: snapshot, pending seed, mode changes, then sample by sample: MIDI at
+// its exact sample, the sounding voices panned into the sum, idle voices' LFOs (and a
+// ringing Mark II filter) kept running, the noise floor.
+#include "PluginProcessor.h"
+
+#include "SettingsSnapshot.h"
+#include "data/RecordedWaveforms.h"
+
+#include <algorithm>
+
+namespace
+{
+double controllerFraction (int value)
+{
+    return std::clamp (value / 127.0, 0.0, 1.0);
+}
+} // namespace
+
+void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    buffer.clear();
+    const auto settings = readVoiceSettings (apvts);
+
+    if (firstBlock)
+    {
+        firstBlock = false;
+        diary.log (zorvel::DiaryEvent::firstAudioBlock, static_cast<float> (settings.filterMode));
+    }
+
+    if (reseedPending.exchange (false))
+        applyUnitSeed (unitSeed.load());
+
+    const bool newPolyMode = settings.voiceMode == 1;
+    if (newPolyMode != polyMode)
+    {
+        releaseAllVoices();
+        polyMode = newPolyMode;
+    }
+
+    if (settings.panMode != panMode)
+    {
+        releaseAllVoices();
+        panMode = settings.panMode;
+    }
+
+    spread = settings.spread;
+    const int count = polyMode ? maxVoices : 1;
+    noiseDrift.age = std::clamp (static_cast<double> (settings.age), 0.0, 1.0);
+    const bool noiseFloorOn = settings.noiseFloor != 0;
+    glideOnRelease = settings.glideRelease != 0;
+    glideReleaseWindow = settings.release;
+
+    for (auto& slot : voices)
+        slot.voice.update (settings);
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    auto event = midi.cbegin();
+    const auto end = midi.cend();
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        for (; event != end && (*event).samplePosition <= n; ++event)
+            handleMidi ((*event).getMessage(), count);
+
+        // Saturates instead of wrapping, so a long silence never falls back into the glide window.
+        if (samplesSinceRelease >= 0 && samplesSinceRelease < std::numeric_limits<int>::max())
+            ++samplesSinceRelease;
+
+        float sumLeft = 0.0f;
+        float sumRight = 0.0f;
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto& slot = voices[(size_t) i];
+            auto& v = slot.voice;
+
+            if (! v.isIdle())
+            {
+                const float x = v.renderSample();
+                sumLeft += x * slot.gainLeft;
+                sumRight += x * slot.gainRight;
+            }
+            else
+            {
+                const double a = v.lfo.tick();
+                const double b = v.pwmLfo.tick();
+                if (v.keepsFilterRinging())
+                    v.renderFiltered (0.0, a, (a + 1.0) * 0.5, b, true);
+            }
+        }
+
+        for (int i = count; i < kNumVoiceSlots; ++i)
+        {
+            voices[(size_t) i].voice.lfo.tick();
+            voices[(size_t) i].voice.pwmLfo.tick();
+        }
+
+        noiseDrift.tick();
+
+        if (noiseFloorOn)
+        {
+            const float x = nextNoiseFloorSample();
+            sumLeft += x;
+            sumRight += x;
+        }
+
+        if (right == nullptr)
+        {
+            left[n] = (sumLeft + sumRight) * 0.5f;
+        }
+        else
+        {
+            left[n] = sumLeft;
+            right[n] = sumRight;
+        }
+    }
+
+    for (int ch = 2; ch < numChannels; ++ch)
+        buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
+}
+
+void ZORVELJQ04Processor::handleMidi (const juce::MidiMessage& message, int count)
+{
+    const auto* data = message.getRawData();
+    const int size = message.getRawDataSize();
+    if (size < 1)
+        return;
+
+    const int status = data[0] & 0xF0;
+    const int d1 = size > 1 ? data[1] : 0;
+    const int d2 = size > 2 ? data[2] : 0;
+
+    if (status == 0x90 && d2 != 0)
+    {
+        handleNoteOn (d1);
+    }
+    else if (status == 0x80 || status == 0x90)
+    {
+        handleNoteOff (d1);
+    }
+    else if (status == 0xB0 && (d1 == 123 || d1 == 120))
+    {
+        releaseAllVoices();
+    }
+    else if (status == 0xE0)
+    {
+        const double bend = ((d2 * 128 + d1) - 8192) / 8192.0 * 12.0;
+        for (int i = 0; i < count; ++i)
+            voices[(size_t) i].voice.pitchBend = bend;
+    }
+    else if (status == 0xB0 && d1 == 1)
+    {
+        for (int i = 0; i < count; ++i)
+            voices[(size_t) i].voice.modWheel = controllerFraction (d2);
+    }
+    else if (status == 0xB0 && d1 == 2)
+    {
+        for (int i = 0; i < count; ++i)
+            voices[(size_t) i].voice.breath = controllerFraction (d2);
+    }
+}
+
+float ZORVELJQ04Processor::nextNoiseFloorSample()
+{
+    constexpr int loopLength = jq04::kNoiseFloorLoopLength;
+
+    const double p = noiseDrift.loopPosition;
+    const int i = static_cast<int> (p);
+    const int j = i + 1 >= loopLength ? 0 : i + 1;
+    const double a = jq04::noiseFloorLoop[i];
+    const double b = jq04::noiseFloorLoop[j];
+    double x = a + (b - a) * (p - i);
+
+    double next = p + noiseDrift.loopStep;
+    if (next >= loopLength)
+        next -= loopLength;
+    noiseDrift.loopPosition = next;
+
+    x += noiseDrift.walk3 * noiseDrift.age * noiseDrift.norm3 * 0.0025;
+    return static_cast<float> (x);
+}
