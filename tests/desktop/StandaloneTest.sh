@@ -18,6 +18,12 @@ editor_height=610
 model_switch_x=757
 model_switch_y=$((48 + 430))
 
+# Without a display there is nothing to test: ctest reports the test as skipped.
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display: run under xvfb-run"
+    exit 77
+fi
+
 mkdir -p "$out"
 home=$(mktemp -d "${TMPDIR:-/tmp}/jq04-standalone-XXXXXX")
 pids=()
