@@ -52,10 +52,11 @@ start_program()
     window_pid=$!
     pids+=("$window_pid")
     "$probe" wait "$title" 30 || fail "no window after 30 s ($1 start)"
-    sleep 1.5 # the first paint
     local height
     height=$("$probe" size "$title" | cut -d' ' -f2)
     title_bar=$((height - editor_height - 1))
+    # The synth panel's middle is painted once the editor is up.
+    "$probe" painted "$title" 657 $((title_bar + 48 + 281)) 15 || fail "the editor was not painted ($1 start)"
 }
 
 close_program()
@@ -67,7 +68,7 @@ close_program()
 
 start_program first
 "$probe" snapshot "$title" "$out/standalone-first-start.png" || fail "no picture"
-grep -q "editor aperto  Mk I (0.000)" "$diary" 2>/dev/null || sleep 1
+sleep 0.5 # the diary's next write
 grep -q "editor aperto  Mk I (0.000)" "$diary" || fail "the editor did not open in Mark I"
 
 "$probe" click "$title" "$model_switch_x" $((title_bar + model_switch_y)) || fail "no click"

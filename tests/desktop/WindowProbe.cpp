@@ -1,6 +1,8 @@
 // The desktop tests' hands and eyes on a real X display, for shell scripts:
 //   jq04_window_probe wait TITLE SECONDS      a window whose title contains TITLE is shown
 //   jq04_window_probe gone TITLE SECONDS      no such window is left
+//   jq04_window_probe painted TITLE X Y SECONDS  the window shows something other than black
+//                                             at (X, Y) of it
 //   jq04_window_probe snapshot TITLE FILE     saves what the window shows as PNG
 //   jq04_window_probe size TITLE              prints the window's width and height
 //   jq04_window_probe click TITLE X Y         left click at (X, Y) of the window
@@ -70,6 +72,21 @@ int main (int argc, char** argv)
     {
         std::cerr << "no window titled " << title << "\n";
         return 1;
+    }
+
+    if (command == "painted" && args.size() == 5)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + args[4].getDoubleValue() * 1000.0;
+        const juce::Point<int> at { args[2].getIntValue(), args[3].getIntValue() };
+        for (;;)
+        {
+            const auto picture = desktop.capture (*window);
+            if (picture.getBounds().contains (at) && picture.getPixelAt (at.x, at.y) != juce::Colour (0xFF000000))
+                return 0;
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return 1;
+            juce::Thread::sleep (50);
+        }
     }
 
     if (command == "snapshot" && args.size() == 3)
