@@ -54,6 +54,9 @@ public:
     /** Moves the ring's records out and appends their lines to the diary file. */
     void flush();
 
+    /** The instance's id in every line: its number in the process, a point, the process tag. */
+    const juce::String& getInstanceId() const noexcept { return instanceId; }
+
     /** Raised by the state restore for its duration; every record notes it. */
     std::atomic<bool> insideSetState { false };
 
