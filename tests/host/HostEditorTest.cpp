@@ -5,15 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugin.h"
+#include "PendingMessages.h"
 #include "X11Desktop.h"
 
 #include <functional>
-
-namespace juce
-{
-// The framework's own step of its message loop (declared in its platform code only).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -27,9 +22,7 @@ bool runUntil (const std::function<bool()>& condition, double seconds)
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
     for (;;)
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        jq04test::runPendingMessages();
         if (condition())
             return true;
         if (juce::Time::getMillisecondCounterHiRes() > deadline)

@@ -2,6 +2,7 @@
 // through the skin, its diary events, and pictures of it for review.
 #include <gtest/gtest.h>
 
+#include "ControlTestSupport.h"
 #include "EditorTestSupport.h"
 
 #include <thread>
@@ -58,7 +59,7 @@ TEST_F (EditorBehaviourTest, TheEditorsOwnSwitchesRebuildTheSkinAtOnce)
 {
     auto editor = open();
 
-    editortest::click (modelSwitch (*editor), { 10, 10 });
+    uitest::click (modelSwitch (*editor), { 10.0f, 10.0f });
     EXPECT_FLOAT_EQ (parameter ("filterMode").getValue(), 1.0f);
     EXPECT_EQ (editortest::skinRebuilds(), 2);
     EXPECT_EQ (editortest::skinLoads ("SKIN_MKII_png"), 1);
@@ -66,7 +67,7 @@ TEST_F (EditorBehaviourTest, TheEditorsOwnSwitchesRebuildTheSkinAtOnce)
     EXPECT_FALSE (editor->resonanceSwitch->isVisible());
     EXPECT_TRUE (editor->resonanceCFader->isVisible());
 
-    editortest::click (voiceSwitch (*editor), { 10, 10 });
+    uitest::click (voiceSwitch (*editor), { 10.0f, 10.0f });
     EXPECT_FLOAT_EQ (parameter ("voiceMode").getValue(), 1.0f);
     EXPECT_EQ (editortest::skinRebuilds(), 3);
     EXPECT_EQ (editortest::skinLoads ("MKII_PAN_LABELS_png"), 1);
@@ -156,9 +157,7 @@ TEST_F (EditorBehaviourTest, NoOtherParameterRebuildsTheSkin)
     // Dragging a fader changes its parameter, not the skin.
     auto& cutoff = *editor->faders[6];
     const auto cutoffBefore = parameter ("cutoff").getValue();
-    cutoff.mouseDown (editortest::mouseAt (cutoff, { 5, 100 }));
-    cutoff.mouseDrag (editortest::mouseAt (cutoff, { 5, 60 }, juce::Point<int> { 5, 100 }));
-    cutoff.mouseUp (editortest::mouseAt (cutoff, { 5, 60 }, juce::Point<int> { 5, 100 }));
+    uitest::drag (cutoff, { 5.0f, 100.0f }, { { 5.0f, 60.0f } });
     EXPECT_NE (parameter ("cutoff").getValue(), cutoffBefore);
     EXPECT_EQ (editortest::skinRebuilds(), 1);
 }
@@ -187,15 +186,15 @@ TEST_F (EditorBehaviourTest, TheDoorOpensThePanelAndThePanelsBackgroundClosesIt)
     EXPECT_EQ (door.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
     // A press alone, and a press-drag-release, do nothing.
-    door.mouseDown (editortest::mouseAt (door, { 100, 40 }));
+    door.mouseDown (uitest::mouseEvent (door, { 100.0f, 40.0f }, { 100.0f, 40.0f }));
     EXPECT_FALSE (panel.isVisible());
-    door.mouseUp (editortest::mouseAt (door, { 130, 40 }, juce::Point<int> { 100, 40 }));
+    door.mouseUp (uitest::mouseEvent (door, { 130.0f, 40.0f }, { 100.0f, 40.0f }, true));
     EXPECT_FALSE (panel.isVisible());
 
     // The framework finds the door under a press on the closed panel.
     const juce::Point<int> onPanel { 965 + 20, 473 + 70 };
     EXPECT_EQ (editortest::hitAt (editor->content, onPanel), &door);
-    editortest::click (door, { 100, 40 });
+    uitest::click (door, { 100.0f, 40.0f });
     EXPECT_TRUE (panel.isVisible());
 
     // Open: the background belongs to the panel, the controls to themselves, and the door
@@ -204,19 +203,18 @@ TEST_F (EditorBehaviourTest, TheDoorOpensThePanelAndThePanelsBackgroundClosesIt)
     EXPECT_EQ (editortest::hitAt (editor->content, { 965 + 186, 473 + 34 }), editor->tuneKnob.get());
     EXPECT_EQ (editortest::hitAt (editor->content, { 964, 500 }), &door);
     EXPECT_EQ (editortest::hitAt (editor->content, { 1100, 470 }), &door);
-    editortest::click (door, { 0, 31 });
+    uitest::click (door, { 0.0f, 31.0f });
     EXPECT_TRUE (panel.isVisible());
 
     auto& tune = *editor->tuneKnob;
-    editortest::click (tune, { 29, 29 });
+    uitest::click (tune, { 29.0f, 29.0f });
     EXPECT_TRUE (panel.isVisible());
 
-    panel.mouseDown (editortest::mouseAt (panel, { 20, 70 }));
-    panel.mouseUp (editortest::mouseAt (panel, { 40, 70 }, juce::Point<int> { 20, 70 }));
+    uitest::drag (panel, { 20.0f, 70.0f }, { { 40.0f, 70.0f } });
     EXPECT_TRUE (panel.isVisible());
 
     const auto valuesBefore = processor.presetManager.getParameterValues();
-    editortest::click (panel, { 20, 70 });
+    uitest::click (panel, { 20.0f, 70.0f });
     EXPECT_FALSE (panel.isVisible());
     EXPECT_EQ (processor.presetManager.getParameterValues(), valuesBefore);
 }
@@ -225,7 +223,7 @@ TEST_F (EditorBehaviourTest, EveryNewEditorStartsWithThePanelClosed)
 {
     {
         auto editor = open();
-        editortest::click (editor->modelDoor, { 10, 10 });
+        uitest::click (editor->modelDoor, { 10.0f, 10.0f });
         ASSERT_TRUE (editor->modelPanel.isVisible());
     }
     auto editor = open();
@@ -251,11 +249,8 @@ TEST_F (EditorBehaviourTest, APressOnTheWheelGoesThroughTheSkin)
     EXPECT_FALSE (forChildren);
 
     auto& modDepth = parameter ("modDepth");
-    const auto local = hiddenPart - wheel->getPosition();
-    wheel->mouseDown (editortest::mouseAt (*wheel, local));
-    auto dragged = editortest::mouseAt (*wheel, local.translated (0, -83), local);
-    wheel->mouseDrag (dragged);
-    wheel->mouseUp (dragged);
+    const auto local = (hiddenPart - wheel->getPosition()).toFloat();
+    uitest::drag (*wheel, local, { local.translated (0.0f, -83.0f) });
     EXPECT_FLOAT_EQ (modDepth.getValue(), 1.0f);
 }
 
@@ -306,7 +301,7 @@ TEST_F (EditorBehaviourTest, PicturesForReview)
         set ("filterMode", 1.0f);
         set ("voiceMode", 1.0f);
         auto editor = open();
-        editortest::click (editor->modelDoor, { 100, 40 });
+        uitest::click (editor->modelDoor, { 100.0f, 40.0f });
         EXPECT_TRUE (editortest::saveScreenshot (*editor, "editor-mark-ii-poly-model-panel").existsAsFile());
     }
     {

@@ -2,6 +2,7 @@
 // visibility in both models and voice modes, and a parameter tree without some ids.
 #include <gtest/gtest.h>
 
+#include "ControlTestSupport.h"
 #include "EditorTestSupport.h"
 
 using Rect = juce::Rectangle<int>;
@@ -297,7 +298,7 @@ TEST_F (EditorLayoutTest, GlideReleaseClickOnTheLeftPositionTurnsItOff)
     auto& glideRelease = *editor->smallSwitches[0];
     EXPECT_EQ (glideRelease.currentPosition(), 0);
 
-    editortest::click (glideRelease, { 5, 8 });
+    uitest::click (glideRelease, { 5.0f, 8.0f });
     EXPECT_FLOAT_EQ (processor.apvts.getParameter ("glideRelease")->getValue(), 0.0f);
     EXPECT_EQ (glideRelease.currentPosition(), 1);
 }

@@ -3,12 +3,6 @@
 #include "EmbeddedResources.h"
 #include "SkinImage.h"
 
-namespace juce
-{
-// The framework's own step of its message loop (declared in its platform code only).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
 std::map<juce::String, int>& loadCounts()
@@ -49,16 +43,8 @@ int skinRebuilds()
     return skinLoads ("SKIN_MKI_png") + skinLoads ("SKIN_MKII_png");
 }
 
-void runPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 PartialTree::PartialTree (ZORVELJQ04Processor& original, const juce::StringArray& idsToLeaveOut)
-    : juce::AudioProcessor (BusesProperties()),
-      tree (*this, nullptr, "PARAMETERS", [&]
+    : tree (*this, nullptr, "PARAMETERS", [&]
       {
           juce::AudioProcessorValueTreeState::ParameterLayout layout;
           for (auto* parameter : original.getParameters())
@@ -79,24 +65,6 @@ PartialTree::PartialTree (ZORVELJQ04Processor& original, const juce::StringArray
           return layout;
       }())
 {
-}
-
-juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position, std::optional<juce::Point<int>> pressedAt)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const auto at = position.toFloat();
-    const auto pressed = pressedAt.value_or (position).toFloat();
-    return { juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &component, &component, now,
-             pressed, now, 1, pressed != at };
-}
-
-void click (juce::Component& component, juce::Point<int> position)
-{
-    component.mouseDown (mouseAt (component, position));
-    component.mouseUp (mouseAt (component, position));
 }
 
 juce::Component* hitAt (juce::Component& root, juce::Point<int> position)

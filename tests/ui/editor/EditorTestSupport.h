@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterOnlyProcessor.h"
+#include "PendingMessages.h"
 #include "PluginProcessor.h"
 #include "editor/PluginEditor.h"
 
@@ -7,7 +9,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 
 namespace editortest
 {
@@ -19,34 +20,14 @@ void resetSkinLoads();
 /** The number of complete skin rebuilds so far: each loads the panel art exactly once. */
 int skinRebuilds();
 
-/** Runs every message that is waiting on the message thread, such as the parameter
-    attachments' updates after a change on another thread. */
-void runPendingMessages();
+using jq04test::runPendingMessages;
 
 /** A parameter tree that copies the processor's parameters (ids, ranges, choices, defaults)
     but leaves out some ids. */
-class PartialTree : public juce::AudioProcessor
+class PartialTree : public jq04test::ParameterOnlyProcessor
 {
 public:
     PartialTree (ZORVELJQ04Processor& original, const juce::StringArray& idsToLeaveOut);
-
-    const juce::String getName() const override { return "partial"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState tree;
 };
@@ -60,13 +41,6 @@ public:
     {
     }
 };
-
-/** A synthetic left-button event on the component at a point of its own; with a press
-    point that differs from it, an event of a drag that began there. */
-juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position, std::optional<juce::Point<int>> pressedAt = {});
-
-/** Press and release at one point, as the framework delivers a click. */
-void click (juce::Component& component, juce::Point<int> position);
 
 /** The component under a point of `root`, found the way the framework finds a mouse
     event's target. */
