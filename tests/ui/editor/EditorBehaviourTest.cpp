@@ -191,18 +191,18 @@ TEST_F (EditorBehaviourTest, TheDoorOpensThePanelAndThePanelsBackgroundClosesIt)
     door.mouseUp (uitest::mouseEvent (door, { 130.0f, 40.0f }, { 100.0f, 40.0f }, true));
     EXPECT_FALSE (panel.isVisible());
 
-    // The framework finds the door under a press on the closed panel.
+    // The framework finds the door under a press on the closed panel (getComponentAt is its hit test).
     const juce::Point<int> onPanel { 965 + 20, 473 + 70 };
-    EXPECT_EQ (editortest::hitAt (editor->content, onPanel), &door);
+    EXPECT_EQ (editor->content.getComponentAt (onPanel), &door);
     uitest::click (door, { 100.0f, 40.0f });
     EXPECT_TRUE (panel.isVisible());
 
     // Open: the background belongs to the panel, the controls to themselves, and the door
     // shows only along the margins, where a click keeps the panel open.
-    EXPECT_EQ (editortest::hitAt (editor->content, onPanel), &panel);
-    EXPECT_EQ (editortest::hitAt (editor->content, { 965 + 186, 473 + 34 }), editor->tuneKnob.get());
-    EXPECT_EQ (editortest::hitAt (editor->content, { 964, 500 }), &door);
-    EXPECT_EQ (editortest::hitAt (editor->content, { 1100, 470 }), &door);
+    EXPECT_EQ (editor->content.getComponentAt (onPanel), &panel);
+    EXPECT_EQ (editor->content.getComponentAt (965 + 186, 473 + 34), editor->tuneKnob.get());
+    EXPECT_EQ (editor->content.getComponentAt (964, 500), &door);
+    EXPECT_EQ (editor->content.getComponentAt (1100, 470), &door);
     uitest::click (door, { 0.0f, 31.0f });
     EXPECT_TRUE (panel.isVisible());
 
@@ -239,10 +239,10 @@ TEST_F (EditorBehaviourTest, APressOnTheWheelGoesThroughTheSkin)
     const juce::Point<int> hiddenPart { 120, 100 };
     ASSERT_TRUE (wheel->getBounds().contains (hiddenPart));
     ASSERT_FALSE (juce::Rectangle<int> (84, 147, 76, 107).contains (hiddenPart));
-    EXPECT_EQ (editortest::hitAt (editor->content, hiddenPart), wheel);
+    EXPECT_EQ (editor->content.getComponentAt (hiddenPart), wheel);
     editor->setVisible (true);
-    EXPECT_EQ (editortest::hitAt (*editor, hiddenPart.translated (0, 48)), wheel);
-    EXPECT_EQ (editortest::hitAt (editor->content, { 120, 200 }), wheel);
+    EXPECT_EQ (editor->getComponentAt (hiddenPart.translated (0, 48)), wheel);
+    EXPECT_EQ (editor->content.getComponentAt (120, 200), wheel);
     bool forItself = true, forChildren = true;
     editor->panelLayer.getInterceptsMouseClicks (forItself, forChildren);
     EXPECT_FALSE (forItself);

@@ -68,8 +68,7 @@ TEST_F (EditorLayoutTest, ZOrdersOfEditorPanelAndModelPanel)
     const std::vector<juce::Component*> expectedTop { &e.content, &e.presetBar, &e.presetBar.dismiss, &e.presetBar.browser,
                                                       &e.presetBar.saveDialog, &e.presetBar.aboutPanel };
     EXPECT_EQ (std::vector<juce::Component*> (top.begin(), top.begin() + 6), expectedTop);
-    for (auto* popup : { (juce::Component*) &e.presetBar.dismiss, (juce::Component*) &e.presetBar.browser,
-                         (juce::Component*) &e.presetBar.saveDialog, (juce::Component*) &e.presetBar.aboutPanel })
+    for (auto* popup : std::vector<juce::Component*> (top.begin() + 2, top.begin() + 6))
         EXPECT_FALSE (popup->isVisible());
 
     // The tooltip window belongs to the bar and is the editor's hidden child.

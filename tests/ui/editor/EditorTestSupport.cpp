@@ -67,11 +67,6 @@ PartialTree::PartialTree (ZORVELJQ04Processor& original, const juce::StringArray
 {
 }
 
-juce::Component* hitAt (juce::Component& root, juce::Point<int> position)
-{
-    return root.getComponentAt (position);
-}
-
 juce::String diaryText (ZORVELJQ04Processor& processor)
 {
     processor.diary.flush();

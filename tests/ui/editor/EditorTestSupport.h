@@ -42,10 +42,6 @@ public:
     }
 };
 
-/** The component under a point of `root`, found the way the framework finds a mouse
-    event's target. */
-juce::Component* hitAt (juce::Component& root, juce::Point<int> position);
-
 /** The text of the processor's diary file after a flush. */
 juce::String diaryText (ZORVELJQ04Processor& processor);
 
