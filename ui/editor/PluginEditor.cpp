@@ -26,6 +26,18 @@ void callOnClick (const juce::MouseEvent& event, const std::function<void()>& on
     if (! event.mouseWasDraggedSinceMouseDown() && onClick)
         onClick();
 }
+
+/** A control on the parameter, shown on top of the parent's children; null without a parameter. */
+template <typename Control, typename... DragScale>
+std::unique_ptr<Control> addControlFor (juce::RangedAudioParameter* parameter, juce::Component& parent, DragScale... dragScale)
+{
+    if (parameter == nullptr)
+        return nullptr;
+
+    auto control = std::make_unique<Control> (*parameter, dragScale...);
+    parent.addAndMakeVisible (*control);
+    return control;
+}
 } // namespace
 
 //==============================================================================
@@ -83,31 +95,15 @@ ZORVELJQ04Editor::ZORVELJQ04Editor (ZORVELJQ04Processor& owner, juce::AudioProce
 
     // The wheel is content's first child: everything else of the panel, the skin
     // included, lies above it.
-    if (auto* modDepth = findParameter ("modDepth"))
-    {
-        modDepthWheel = std::make_unique<zorvel::BitmapWheel> (*modDepth, kWheelDragScale);
-        content.addAndMakeVisible (*modDepthWheel);
-    }
+    modDepthWheel = addControlFor<zorvel::BitmapWheel> (findParameter ("modDepth"), content, kWheelDragScale);
 
     content.addAndMakeVisible (panelLayer);
 
     for (const auto& record : kFaderLayout)
-    {
-        auto& fader = faders.emplace_back();
-        if (auto* parameter = findParameter (record.id))
-        {
-            fader = std::make_unique<zorvel::BitmapFader> (*parameter, kFaderDragScale);
-            content.addAndMakeVisible (*fader);
-        }
-    }
+        faders.push_back (addControlFor<zorvel::BitmapFader> (findParameter (record.id), content, kFaderDragScale));
 
     resonanceSwitch = addStepperFor ("resonance", content);
-
-    if (auto* resonanceC = findParameter ("resonanceC"))
-    {
-        resonanceCFader = std::make_unique<zorvel::BitmapFader> (*resonanceC, kFaderDragScale);
-        content.addAndMakeVisible (*resonanceCFader);
-    }
+    resonanceCFader = addControlFor<zorvel::BitmapFader> (findParameter ("resonanceC"), content, kFaderDragScale);
 
     for (const auto& record : kSwitchLayout)
         switches.push_back (addStepperFor (record.id, content));
@@ -127,11 +123,7 @@ ZORVELJQ04Editor::ZORVELJQ04Editor (ZORVELJQ04Processor& owner, juce::AudioProce
         stepper.secondAttachment->sendInitialUpdate();
     }
 
-    if (auto* spread = findParameter ("spread"))
-    {
-        spreadFader = std::make_unique<zorvel::BitmapSmallFader> (*spread);
-        content.addAndMakeVisible (*spreadFader);
-    }
+    spreadFader = addControlFor<zorvel::BitmapSmallFader> (findParameter ("spread"), content);
 
     // The panel starts closed and, once opened, lies above its door.
     content.addAndMakeVisible (modelDoor);
@@ -143,17 +135,8 @@ ZORVELJQ04Editor::ZORVELJQ04Editor (ZORVELJQ04Processor& owner, juce::AudioProce
     vcaRankMkISwitch = addStepperFor ("vcaRankMkI", modelPanel);
     vcaRankMkIISwitch = addStepperFor ("vcaRankMkII", modelPanel);
 
-    if (auto* tune = findParameter ("tune"))
-    {
-        tuneKnob = std::make_unique<zorvel::BitmapKnob> (*tune, kKnobDragScale);
-        modelPanel.addAndMakeVisible (*tuneKnob);
-    }
-
-    if (auto* age = findParameter ("age"))
-    {
-        ageKnob = std::make_unique<zorvel::BitmapKnob> (*age, kKnobDragScale);
-        modelPanel.addAndMakeVisible (*ageKnob);
-    }
+    tuneKnob = addControlFor<zorvel::BitmapKnob> (findParameter ("tune"), modelPanel, kKnobDragScale);
+    ageKnob = addControlFor<zorvel::BitmapKnob> (findParameter ("age"), modelPanel, kKnobDragScale);
 
     if (auto* voiceMode = findParameter ("voiceMode"))
         voiceModeAttachment = std::make_unique<juce::ParameterAttachment> (
@@ -239,11 +222,5 @@ juce::RangedAudioParameter* ZORVELJQ04Editor::findParameter (const juce::String&
 
 std::unique_ptr<zorvel::BitmapStepper> ZORVELJQ04Editor::addStepperFor (const juce::String& id, juce::Component& parent)
 {
-    auto* parameter = findParameter (id);
-    if (parameter == nullptr)
-        return nullptr;
-
-    auto stepper = std::make_unique<zorvel::BitmapStepper> (*parameter);
-    parent.addAndMakeVisible (*stepper);
-    return stepper;
+    return addControlFor<zorvel::BitmapStepper> (findParameter (id), parent);
 }
