@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs everything the project needs on a fresh Debian 12 machine, then configures and
 # builds it. Safe to run again: every step skips what is already there.
-#   scripts/setup.sh [Release|Debug]     (build folder: build/, or build-debug/ for Debug)
+#   scripts/setup.sh [Release|Debug] [target...]
+#   (build folder: build/, or build-debug/ for Debug; without targets everything is built)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 config=${1:-Release}
+targets=("${@:2}")
 build_dir="$root/build"
 [ "$config" = "Debug" ] && build_dir="$root/build-debug"
 
@@ -14,6 +16,7 @@ apt_packages=(
     juce-modules-source juce-tools
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev
+    libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-fonttools python3-brotli
     xvfb xauth
@@ -43,4 +46,8 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$config" "${launcher[@]}"
-cmake --build "$build_dir" --parallel "$(nproc)"
+if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
+else
+    cmake --build "$build_dir" --parallel "$(nproc)"
+fi

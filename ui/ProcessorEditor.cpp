@@ -1,7 +1,9 @@
 #include "PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 // The processor's one call into the UI library.
 juce::AudioProcessorEditor* ZORVELJQ04Processor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZORVELJQ04Editor (*this);
 }

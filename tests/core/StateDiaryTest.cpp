@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ParameterLayout.h"
+#include "ParameterOnlyProcessor.h"
 #include "diary/StateDiary.h"
 
 #include <algorithm>
@@ -15,28 +16,10 @@ namespace
 {
 // The smallest processor that owns the instrument's real parameter tree, so that the model
 // parameter is attached to a processor as it is in the instrument.
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public jq04test::ParameterOnlyProcessor
 {
 public:
     ParameterHost() : apvts (*this, nullptr, "PARAMETERS", createParameterLayout()) {}
-
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState apvts;
 };

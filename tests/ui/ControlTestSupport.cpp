@@ -2,11 +2,6 @@
 
 namespace uitest
 {
-ParameterHost::ParameterHost()
-    : juce::AudioProcessor (BusesProperties())
-{
-}
-
 HostRecorder::HostRecorder (juce::AudioProcessor& processorToWatch)
     : processor (processorToWatch)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ParameterOnlyProcessor.h"
 
 #include <optional>
 #include <vector>
@@ -31,11 +31,9 @@ private:
 };
 
 /** A processor that only owns parameters, so that gestures reach a host-side listener. */
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public jq04test::ParameterOnlyProcessor
 {
 public:
-    ParameterHost();
-
     template <typename Parameter, typename... Args>
     Parameter& add (Args&&... args)
     {
@@ -44,24 +42,6 @@ public:
         addParameter (parameter.release());
         return result;
     }
-
-    const juce::String getName() const override { return "host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** What a host sees of the parameters: gestures and value changes, in order. */

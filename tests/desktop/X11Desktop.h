@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct _XDisplay;
+
+namespace jq04test
+{
+/** The few things the desktop tests do on a real X display (under Xvfb): find a window by
+    its title, picture it, click into it and ask it to close, as a user would. */
+class X11Desktop
+{
+public:
+    /** Opens the display named by DISPLAY; isOpen() is false when there is none. */
+    X11Desktop();
+    ~X11Desktop();
+
+    bool isOpen() const { return display != nullptr; }
+
+    /** The titles of the viewable top-level windows. */
+    juce::StringArray windowTitles() const;
+
+    /** The first viewable top-level window whose title contains `title`. */
+    std::optional<unsigned long> findWindow (const juce::String& title) const;
+
+    /** Waits up to `seconds` for such a window. */
+    std::optional<unsigned long> waitForWindow (const juce::String& title, double seconds) const;
+
+    /** The window's area in root-window coordinates. */
+    juce::Rectangle<int> screenArea (unsigned long window) const;
+
+    /** What the screen shows inside the window's area. */
+    juce::Image capture (unsigned long window) const;
+
+    /** A left click at (x, y) of the window, through the XTEST extension. */
+    bool click (unsigned long window, int x, int y) const;
+
+    /** Creates the atoms that a window manager's protocols use (WM_PROTOCOLS,
+        WM_DELETE_WINDOW, ...). A program that starts on a display without a window manager
+        finds them only when they exist by then; they live as long as the server does not
+        reset, that is while some client stays connected. */
+    bool createWindowManagerAtoms() const;
+
+    /** Sends the window manager's close request (WM_DELETE_WINDOW), as a close button does. */
+    void requestClose (unsigned long window) const;
+
+    X11Desktop (const X11Desktop&) = delete;
+    X11Desktop& operator= (const X11Desktop&) = delete;
+
+private:
+    std::vector<std::pair<unsigned long, juce::String>> topLevelWindows() const;
+
+    ::_XDisplay* display = nullptr;
+};
+
+/** Writes the image as a PNG file, replacing an older one; false when that fails. */
+bool writePng (const juce::Image& image, const juce::File& file);
+} // namespace jq04test
