@@ -46,10 +46,10 @@ void FilterMk1::setCutoff (double hz)
 
     // A settled cutoff gives the same tangent: only a new ratio to the rate is worth one.
     const double ratio = cutoff / sampleRate;
-    if (ratio == gainsRatio)
+    if (ratio == tangentRatio)
         return;
 
-    gainsRatio = ratio;
+    tangentRatio = ratio;
     const double g = fastmath::tan (std::numbers::pi * ratio);
     gainP = g / kSqrt11;
     gainQ = g * kSqrt11;

@@ -38,7 +38,7 @@ public:
     double state2 = 0.0;
 
 private:
-    double gainsRatio = -1.0; // cutoff / sampleRate that gainP and gainQ were computed for
+    double tangentRatio = -1.0; // cutoff / sampleRate that gainP and gainQ were computed for
 };
 
 } // namespace jq04

@@ -94,9 +94,9 @@ void FilterMk2::setCutoff (double hz)
 
     // A settled cutoff gives the same tangent: only a new ratio to the rate is worth one.
     const double ratio = cutoff * perRate;
-    if (ratio != gainRatio)
+    if (ratio != tangentRatio)
     {
-        gainRatio = ratio;
+        tangentRatio = ratio;
         g = fastmath::tan (std::numbers::pi * ratio);
     }
 }

@@ -82,7 +82,7 @@ public:
     double state4 = 0.0;
 
 private:
-    double gainRatio = -1.0; // cutoff / sampleRate that g was computed for
+    double tangentRatio = -1.0; // cutoff / sampleRate that g was computed for
 
     // The key tuning's last target semitone with what it depends on, and its prewarped frequency.
     struct KeyedTarget

@@ -122,8 +122,8 @@ TEST (FilterMk2, SetCutoffBlendsTowardTheInputAndClampsTheCutoff)
         f.setCutoff (c.hz);
         EXPECT_NEAR (f.dryBlend, c.dryBlend, 1e-12) << c.hz << " Hz at " << c.sampleRate;
         EXPECT_DOUBLE_EQ (f.cutoff, c.cutoff) << c.hz << " Hz at " << c.sampleRate;
-        // The tangent is approximated to a few units in the last place (far more where the
-        // angle is near 0.45 pi, where it is steep).
+        // The tangent is approximated to a few units in the last place; near 0.45 pi, where it
+        // is steep, rounding the angle alone moves it by more than that.
         const double g = std::tan (kPi * c.cutoff / c.sampleRate);
         EXPECT_NEAR (f.g, g, 1e-14 * g) << c.hz << " Hz at " << c.sampleRate;
     }
