@@ -64,7 +64,7 @@ void WavetableOsc::prepare (double sampleRate, const float* frequencies, const f
 double WavetableOsc::readTables (double phase, double frequency)
 {
     const Tables& t = *tables;
-    const CycleRead read = readCyclePair (t, t.cycleFrequencies, t.sampleRate, phase, std::max (1.0, frequency));
+    const CycleRead read = readCyclePair (t, t.cycleFrequencies, t.sampleRate, phase, std::max (1.0, frequency), search);
     fundamentalAmp = read.amp;
     return read.out;
 }

@@ -2,6 +2,7 @@
 
 #include "oscillators/HarmonicLevels.h"
 #include "oscillators/SpurGenerator.h"
+#include "oscillators/TableSearch.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,7 @@ public:
     std::shared_ptr<const Tables> tables;
     double fundamentalAmp = 0.0;
     SpurGenerator* spurs = nullptr;   // owned by the bank; null for none
+    TableSearch search;             // the last read's cycle pair and level, for the next read
 };
 
 } // namespace jq04

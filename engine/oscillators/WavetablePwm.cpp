@@ -170,9 +170,10 @@ float WavetablePwm::render (double phase, double frequency, double width)
     const Tables& t = *tables;
     const double f = std::max (1.0, frequency);
     const double g = 0.48 * t.sampleRate / f;
-    const int d = levelFor (t.harmonicLimit, g);
+    search.use (&t);
+    const int d = search.levelOf (t.harmonicLimit, g);
 
-    const CyclePair pair = findCyclePair (t.cycleFrequencies, t.logFrequencies.data(), t.numCycles, f);
+    const CyclePair pair = findCyclePair (t.cycleFrequencies, t.logFrequencies.data(), t.numCycles, f, search);
     const double w = pair.weight;
 
     // Width columns; outside the recorded widths the outer column plays unchanged.

@@ -2,6 +2,7 @@
 
 #include "oscillators/HarmonicLevels.h"
 #include "oscillators/SpurGenerator.h"
+#include "oscillators/TableSearch.h"
 #include "oscillators/WavetableRead.h"
 
 #include <cstdint>
@@ -60,6 +61,7 @@ public:
     double latchedWidth = 0.0;      // taken at the start of the current cycle
     double quantisedWidth = 0.0;    // latchedWidth rounded to a multiple of 1/256
     SpurGenerator* spurs = nullptr; // owned by the bank; null for none
+    TableSearch search;             // the last read's cycle pair and level, for the next read
 
 private:
     /** Where one read of the set looks: the stored level of each cycle and the two positions. */

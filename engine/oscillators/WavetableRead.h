@@ -2,6 +2,7 @@
 
 #include "dsp/FastMath.h"
 #include "oscillators/HarmonicLevels.h"
+#include "oscillators/TableSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,12 +33,11 @@ inline std::vector<float> frequencyLogs (const float* frequencies, int numCycles
 
 /** The cycles whose frequencies bracket f, weighted on a logarithmic scale. Below the first
     frequency the first cycle sounds alone, at or above the last the last one. logFrequencies
-    holds frequencyLogs of the frequencies. */
-inline CyclePair findCyclePair (const float* frequencies, const float* logFrequencies, int numCycles, double f)
+    holds frequencyLogs of the frequencies; search remembers the pair for the next read. */
+inline CyclePair findCyclePair (const float* frequencies, const float* logFrequencies, int numCycles, double f,
+                                TableSearch& search)
 {
-    int e = 0;
-    while (e < numCycles - 1 && f >= static_cast<double> (frequencies[e + 1]))
-        ++e;
+    const int e = search.lowerCycle (frequencies, numCycles, f);
     const int e2 = e < numCycles - 1 ? e + 1 : e;
 
     double w = 0.0;
@@ -92,10 +92,12 @@ struct CycleRead
 /** The read shared by the triangle and the fixed-wave oscillators: one level for the frequency,
     the two bracketing cycles interpolated in phase and crossfaded. f is at least 1 Hz. */
 template <typename Tables>
-CycleRead readCyclePair (const Tables& t, const float* frequencies, double sampleRate, double phase, double f)
+CycleRead readCyclePair (const Tables& t, const float* frequencies, double sampleRate, double phase, double f,
+                         TableSearch& search)
 {
-    const int d = levelFor (t.harmonicLimit, 0.48 * sampleRate / f);
-    const CyclePair pair = findCyclePair (frequencies, t.logFrequencies.data(), t.numCycles, f);
+    search.use (&t);
+    const int d = search.levelOf (t.harmonicLimit, 0.48 * sampleRate / f);
+    const CyclePair pair = findCyclePair (frequencies, t.logFrequencies.data(), t.numCycles, f, search);
     const ReadPoint point = readPointFor (phase);
 
     const auto readCycle = [&] (int c)

@@ -58,7 +58,7 @@ void WavetableTriangle::prepare (double newSampleRate)
 float WavetableTriangle::render (double phase, double frequency)
 {
     const double f = std::max (1.0, frequency);
-    const CycleRead read = readCyclePair (*tables, triangleFrequencies (model), sampleRate, phase, f);
+    const CycleRead read = readCyclePair (*tables, triangleFrequencies (model), sampleRate, phase, f, search);
     return static_cast<float> (read.out + static_cast<double> (spurs.process (f, read.amp)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "oscillators/HarmonicLevels.h"
 #include "oscillators/SpurGenerator.h"
+#include "oscillators/TableSearch.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,7 @@ public:
     bool model = false;   // false Mark I, true Mark II
     std::shared_ptr<const Tables> tables;
     SpurGenerator spurs;
+    TableSearch search;             // the last read's cycle pair and level, for the next read
 };
 
 } // namespace jq04
