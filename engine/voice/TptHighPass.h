@@ -8,7 +8,9 @@ namespace jq04
     high-pass at the output. */
 inline double tptHighPass (double input, double g, double& state)
 {
-    const double v = (input - state) * g / (1.0 + g);
+    // g / (1 + g) first: it depends on the coefficient only, so the division runs ahead of
+    // the input instead of waiting for it.
+    const double v = (input - state) * (g / (1.0 + g));
     const double low = state + v;
     state = low + v;
     return input - low;
