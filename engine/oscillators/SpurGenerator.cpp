@@ -1,6 +1,7 @@
 #include "oscillators/SpurGenerator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -100,29 +101,46 @@ float SpurGenerator::process (double frequency, double amplitude)
         noise = noiseState;
     }
 
-    double out = noise * noiseGain * amplitude;
-
     // A silenced tone has increment 0 and stays at phase 0, where the sine is exactly 0: it
     // neither advances nor sounds without a branch here.
-    const int count = static_cast<int> (phases.size());
     double* phase = phases.data();
     const double* increment = increments.data();
     const double* gain = gains.data();
     const float* table = sine.data();
-    for (int k = 0; k < count; ++k)
+    const auto tone = [&] (size_t k)
     {
         // The wrap as arithmetic: the tones wrap at unrelated rates, which no branch predicts.
         double p = phase[k] + increment[k];
         p -= static_cast<double> (static_cast<int> (p)); // 0 <= p < 2: subtracts exactly 0 or 1
         phase[k] = p;
 
+        // The table position split into its integer and fraction by adding 1.5 · 2^52, which
+        // rounds to an integer and leaves it in the low bits, without a conversion. A position
+        // exactly on an entry may land on the entry below with a fraction of 1, which reads the
+        // same value up to rounding.
+        constexpr double kIntegerShift = 0x1.8p52;
         const double x = p * kSineSize;
-        const int i = static_cast<int> (x);
-        const double s = static_cast<double> (table[i]) + static_cast<double> (table[i + 1] - table[i]) * (x - i);
-        out += s * gain[k] * amplitude;
-    }
+        const double shifted = (x - 0.5) + kIntegerShift;
+        const auto i = static_cast<size_t> (std::bit_cast<uint64_t> (shifted) & 0xffffffffu);
+        const double frac = x - (shifted - kIntegerShift);
+        const double s = static_cast<double> (table[i]) + static_cast<double> (table[i + 1] - table[i]) * frac;
+        return s * gain[k];
+    };
 
-    return static_cast<float> (out);
+    // Two running sums, scaled by the amplitude once, keep the chain of dependent additions short.
+    const size_t count = phases.size();
+    double even = 0.0;
+    double odd = 0.0;
+    size_t k = 0;
+    for (; k + 1 < count; k += 2)
+    {
+        even += tone (k);
+        odd += tone (k + 1);
+    }
+    if (k < count)
+        even += tone (k);
+
+    return static_cast<float> (noise * noiseGain * amplitude + (even + odd) * amplitude);
 }
 
 } // namespace jq04
