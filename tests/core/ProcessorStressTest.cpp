@@ -29,6 +29,12 @@ protected:
             const int length = status >= 0xF0 ? 1 : (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3;
             midi.addEvent (bytes, length, uniform (0, std::max (0, blockSize - 1)));
         }
+
+        if (uniform (0, 3) == 0)
+        {
+            const juce::uint8 sysex[] = { 0xF0, 0x7D, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0xF7 };
+            midi.addEvent (sysex, (int) sizeof (sysex), uniform (0, std::max (0, blockSize - 1)));
+        }
     }
 
     void expectCleanAudio (const juce::AudioBuffer<float>& buffer)
