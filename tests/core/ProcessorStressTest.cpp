@@ -66,7 +66,7 @@ TEST_F (ProcessorStressTest, SurvivesRandomMidiBlocksRatesAndConcurrentParameter
         }
     });
 
-    const double rates[] = { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0 };
+    const double rates[] = { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 0.0, -1.0 };
     const int blockSizes[] = { 0, 1, 7, 64, 512, 8192 };
 
     for (const double rate : rates)
@@ -81,7 +81,7 @@ TEST_F (ProcessorStressTest, SurvivesRandomMidiBlocksRatesAndConcurrentParameter
             expectCleanAudio (buffer);
 
             if (b == 30)
-                prepare (rates[uniform (0, 5)]); // a re-prepare between blocks, at any rate
+                prepare (rates[uniform (0, 7)]); // a re-prepare between blocks, at any rate
         }
     }
 
