@@ -69,7 +69,7 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     for (int n = 0; n < numSamples; ++n)
     {
         for (; event != end && (*event).samplePosition <= n; ++event)
-            handleMidi ((*event).getMessage(), count);
+            handleMidi ((*event).data, (*event).numBytes, count);
 
         // Saturates instead of wrapping, so a long silence never falls back into the glide window.
         if (samplesSinceRelease >= 0 && samplesSinceRelease < std::numeric_limits<int>::max())
@@ -128,10 +128,9 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
 }
 
-void ZORVELJQ04Processor::handleMidi (const juce::MidiMessage& message, int count)
+// Decoded straight from the buffer's bytes: building a MidiMessage would allocate for SysEx.
+void ZORVELJQ04Processor::handleMidi (const juce::uint8* data, int size, int count)
 {
-    const auto* data = message.getRawData();
-    const int size = message.getRawDataSize();
     if (size < 1)
         return;
 
@@ -173,7 +172,8 @@ float ZORVELJQ04Processor::nextNoiseFloorSample()
 {
     constexpr int loopLength = jq04::kNoiseFloorLoopLength;
 
-    const double p = noiseDrift.loopPosition;
+    // A position outside the loop (only a nonsensical sample rate makes one) restarts it.
+    const double p = noiseDrift.loopPosition >= 0.0 && noiseDrift.loopPosition < loopLength ? noiseDrift.loopPosition : 0.0;
     const int i = static_cast<int> (p);
     const int j = i + 1 >= loopLength ? 0 : i + 1;
     const double a = jq04::noiseFloorLoop[i];

@@ -3,6 +3,7 @@
 #include "ParameterLayout.h"
 #include "ProgramInfo.h"
 
+#include <cmath>
 #include <random>
 
 juce::AudioProcessor::BusesProperties ZORVELJQ04Processor::makeBusLayout()
@@ -42,8 +43,12 @@ float ZORVELJQ04Processor::filterModeValue() const
 
 const juce::String ZORVELJQ04Processor::getName() const { return zorvel::kProductName; }
 
-void ZORVELJQ04Processor::prepareToPlay (double sampleRate, int)
+void ZORVELJQ04Processor::prepareToPlay (double hostSampleRate, int)
 {
+    // A host that reports no usable rate gets the framework's default one rather than
+    // coefficients of infinity.
+    const double sampleRate = std::isfinite (hostSampleRate) && hostSampleRate > 0.0 ? hostSampleRate : 44100.0;
+
     diary.log (zorvel::DiaryEvent::prepareToPlay, filterModeValue());
     firstBlock = true;
 

@@ -94,7 +94,7 @@ private:
 
     float filterModeValue() const;
     void clearPlayingState (VoiceSlot& slot);
-    void handleMidi (const juce::MidiMessage& message, int count);
+    void handleMidi (const juce::uint8* data, int size, int count);
     float nextNoiseFloorSample();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZORVELJQ04Processor)

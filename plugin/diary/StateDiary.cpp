@@ -53,7 +53,7 @@ juce::String formatLine (const DiaryRecord& record, juce::int64 wallMs, double n
 
     if (record.value >= 0.0f)
         line << "  " << (record.value >= 0.5f ? "Mk II" : "Mk I")
-             << juce::String::formatted (" (%.3f)", static_cast<double> (record.value));
+             << " (" << juce::String (static_cast<double> (record.value), 3) << ")"; // classic locale, whatever the host set
 
     line << "  [" << (record.onMessageThread ? "messaggi" : "altro thread");
 

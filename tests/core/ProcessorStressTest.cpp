@@ -29,6 +29,12 @@ protected:
             const int length = status >= 0xF0 ? 1 : (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3;
             midi.addEvent (bytes, length, uniform (0, std::max (0, blockSize - 1)));
         }
+
+        if (uniform (0, 3) == 0)
+        {
+            const juce::uint8 sysex[] = { 0xF0, 0x7D, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0xF7 };
+            midi.addEvent (sysex, (int) sizeof (sysex), uniform (0, std::max (0, blockSize - 1)));
+        }
     }
 
     void expectCleanAudio (const juce::AudioBuffer<float>& buffer)
@@ -60,7 +66,7 @@ TEST_F (ProcessorStressTest, SurvivesRandomMidiBlocksRatesAndConcurrentParameter
         }
     });
 
-    const double rates[] = { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0 };
+    const double rates[] = { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 0.0, -1.0 };
     const int blockSizes[] = { 0, 1, 7, 64, 512, 8192 };
 
     for (const double rate : rates)
@@ -75,7 +81,7 @@ TEST_F (ProcessorStressTest, SurvivesRandomMidiBlocksRatesAndConcurrentParameter
             expectCleanAudio (buffer);
 
             if (b == 30)
-                prepare (rates[uniform (0, 5)]); // a re-prepare between blocks, at any rate
+                prepare (rates[uniform (0, 7)]); // a re-prepare between blocks, at any rate
         }
     }
 

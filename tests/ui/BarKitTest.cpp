@@ -194,6 +194,18 @@ TEST_F (BarKitTest, DisplayDrawsChipNameAndBankInTheirPlaces)
     EXPECT_TRUE (uitest::anyPixelDiffers (image, { 300, 8, 50, 14 }, face)); // the bank label, ending at 351
     EXPECT_FALSE (uitest::anyPixelDiffers (image, { 352, 4, 7, 22 }, face));
 
+    // The modified mark follows the name, and stands alone for an empty name.
+    lcd.setState ("", "Deep", false, "", accent);
+    const auto plain = uitest::render (lcd);
+    lcd.setState ("", "Deep", true, "", accent);
+    const auto marked = uitest::render (lcd);
+    const float nameEnd = 10.0f + makeFont (fonts->faces[3], 14.0f, 0.03f).getStringWidthFloat ("Deep");
+    const juce::Rectangle<int> afterName ((int) nameEnd + 1, 4, 12, 22);
+    EXPECT_FALSE (uitest::anyPixelDiffers (plain, afterName, face));
+    EXPECT_TRUE (uitest::anyPixelDiffers (marked, afterName, face));
+    lcd.setState ("", "", true, "", accent);
+    EXPECT_TRUE (uitest::anyPixelDiffers (uitest::render (lcd), { 10, 4, 12, 22 }, face));
+
     // A name too long for the room left of the bank label stops short of it.
     lcd.setState ("", juce::String::repeatedString ("W", 80), false, "MARK II", accent);
     image = uitest::render (lcd);

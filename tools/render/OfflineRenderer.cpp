@@ -9,6 +9,10 @@ namespace jq04
 OfflineRenderer::OfflineRenderer (const VoiceSettings& newSettings, double newSampleRate)
     : settings (newSettings), sampleRate (newSampleRate)
 {
+    // One fixed unit, so that two renders of the same arguments are the same file.
+    voice.drift.offset = 0.0;
+    voice.drift.seed3 = 0x1234567u;
+    voice.drift.seeded = true;
     voice.prepare (sampleRate);
 }
 

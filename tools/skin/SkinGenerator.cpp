@@ -2,6 +2,7 @@
 // usage: jq04_skin_generator <folder with the Archivo fonts> <output folder>
 #include "SkinPainter.h"
 
+#include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -39,6 +40,10 @@ int main (int argc, char** argv)
         std::cerr << "usage: jq04_skin_generator <font folder> <output folder>\n";
         return 2;
     }
+
+    // Brings up and shuts down the framework's graphics singletons (glyph caches), so that
+    // nothing painted with a font is left over at exit.
+    const juce::ScopedJuceInitialiser_GUI framework;
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const juce::File fonts (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));

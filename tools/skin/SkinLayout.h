@@ -4,7 +4,7 @@
 
 // Where the synth panel's controls sit, in the coordinates of the 1314 by 562 panel (the
 // model panel's own places in its coordinates). The skin generator paints the labels and
-// scales around these places; the skin preview puts the caps on them.
+// scales around these places, which the editor's layout tables put the controls on.
 namespace skin
 {
 constexpr int kPanelWidth = 1314;

@@ -83,7 +83,8 @@ void BitmapStepper::selectPosition (int index)
     if (index < 0 || index >= static_cast<int> (positions.size()) || index == currentPosition())
         return;
 
-    const auto& position = positions[(size_t) index];
+    // A copy: the first write can rebuild the skin, which sets this stepper's positions anew.
+    const auto position = positions[(size_t) index];
     writeInGesture (*param, position.value);
 
     if (secondParameter != nullptr)
