@@ -15,7 +15,8 @@ namespace jq04
     searches afresh, so the results are always those of the searches themselves. */
 struct TableSearch
 {
-    /** Forgets the ranges when the reads move to another set. */
+    /** Forgets the ranges when the reads move to another set. A set is known by its address:
+        the caches keep every set for the life of the process, so no other set ever takes it. */
     void use (const void* set)
     {
         if (set == tables)
