@@ -17,7 +17,7 @@ namespace zorvel
     previous, next, Save, Init and about buttons. It owns the popups below it (browser,
     save dialog, about panel and the overlay that closes them), which the editor adds to
     itself, and polls the preset manager every 100 ms to keep the display current. */
-class PresetBar : public juce::Component, private juce::Timer
+class PresetBar : public juce::Component, public juce::Timer
 {
 public:
     explicit PresetBar (PresetManager& presetManager);
@@ -32,6 +32,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void timerCallback() override;
 
     PresetManager* presetManager;
     std::shared_ptr<bar::Fonts> fonts;
@@ -52,7 +53,6 @@ public:
     bool mkII = false;
 
 private:
-    void timerCallback() override;
     void saveCurrent();
     void toggleAbout();
     void showPopup (juce::Component& popup);
