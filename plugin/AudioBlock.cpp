@@ -7,6 +7,7 @@
 #include "data/RecordedWaveforms.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ParameterLayout.h"
+#include "ProgramInfo.h"
 #include "ParameterOnlyProcessor.h"
 #include "diary/StateDiary.h"
 
@@ -520,7 +521,8 @@ TEST_F (StateDiaryTest, TheTimerWritesTheRingEveryQuarterSecond)
 
 TEST (DiaryDescription, NamesProductBuildCommitHostAndWrapper)
 {
-    const auto start = juce::String ("ZORVEL JQ-04 jq04-build-16 (9624851), ") + juce::PluginHostType().getHostDescription() + ", ";
+    const auto start = juce::String (zorvel::kProductName) + " " + zorvel::kBuildLabel + " (" + zorvel::kCommitId + "), "
+                     + juce::PluginHostType().getHostDescription() + ", ";
 
     EXPECT_EQ (zorvel::buildDescription (juce::AudioProcessor::wrapperType_VST3), start + "VST3");
     EXPECT_EQ (zorvel::buildDescription (juce::AudioProcessor::wrapperType_Standalone), start + "Standalone");

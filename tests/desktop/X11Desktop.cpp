@@ -199,20 +199,4 @@ void X11Desktop::requestClose (unsigned long window) const
     XSendEvent (display, window, False, NoEventMask, &event);
     XSync (display, False);
 }
-
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    if (! image.isValid())
-        return false;
-
-    file.getParentDirectory().createDirectory();
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        juce::PNGImageFormat png;
-        if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace jq04test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PngFile.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
@@ -57,6 +59,4 @@ private:
     ::_XDisplay* display = nullptr;
 };
 
-/** Writes the image as a PNG file, replacing an older one; false when that fails. */
-bool writePng (const juce::Image& image, const juce::File& file);
 } // namespace jq04test

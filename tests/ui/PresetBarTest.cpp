@@ -5,6 +5,7 @@
 #include "PluginProcessor.h"
 #include "PresetBar.h"
 #include "ControlTestSupport.h"
+#include "PngFile.h"
 #include "bar/SystemLauncher.h"
 #include "presets/PresetManager.h"
 
@@ -312,10 +313,6 @@ TEST_F (PresetBarTest, RendersTheBarAndTheOpenBrowserToImages)
     for (const auto& [name, component] : { std::pair<const char*, juce::Component*> { "preset-bar.png", bar.get() },
                                            std::pair<const char*, juce::Component*> { "preset-browser.png", &browser() } })
     {
-        const auto image = uitest::render (*component);
-        juce::FileOutputStream stream (out.getChildFile (name));
-        stream.setPosition (0);
-        stream.truncate();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+        EXPECT_TRUE (jq04test::writePng (uitest::render (*component), out.getChildFile (name)));
     }
 }

@@ -17,14 +17,6 @@ constexpr int kKey = 60;
 // 2.5 ms at 48 kHz.
 constexpr int kFadeSamples = 120;
 
-VoiceSettings withModel (int model)
-{
-    VoiceSettings settings;
-    settings.filterMode = model;
-    settings.model = model;
-    return settings;
-}
-
 class VoiceCrossfade : public ::testing::Test
 {
 protected:

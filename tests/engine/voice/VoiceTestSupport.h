@@ -11,6 +11,15 @@ namespace jq04::test
 
 constexpr double kRate = 48000.0;
 
+/** Default settings in one model, for the filter and VCA as for the oscillators. */
+inline VoiceSettings withModel (int model)
+{
+    VoiceSettings settings;
+    settings.filterMode = model;
+    settings.model = model;
+    return settings;
+}
+
 /** Samples in the given number of seconds at kRate. */
 constexpr size_t samplesIn (double seconds)
 {

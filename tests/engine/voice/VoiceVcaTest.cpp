@@ -13,14 +13,6 @@ namespace
 
 constexpr int kKey = 57;
 
-VoiceSettings withModel (int model)
-{
-    VoiceSettings settings;
-    settings.filterMode = model;
-    settings.model = model;
-    return settings;
-}
-
 std::vector<float> renderStill (const VoiceSettings& settings, const std::vector<NoteEvent>& events, double seconds)
 {
     OfflineRenderer renderer (settings, kRate);

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "PngFile.h"
+
 #include "EmbeddedResources.h"
 #include "SkinImage.h"
 
@@ -79,16 +81,7 @@ juce::String diaryText (ZORVELJQ04Processor& processor)
 juce::File saveScreenshot (juce::Component& editor, const juce::String& name)
 {
     const auto file = juce::File (JQ04_SCREENSHOT_DIR).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        juce::PNGImageFormat png;
-        if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-            return {};
-    }
-    return temporary.overwriteTargetFileWithTemporary() ? file : juce::File();
+    return jq04test::writePng (image, file) ? file : juce::File();
 }
 } // namespace editortest
