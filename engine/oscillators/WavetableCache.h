@@ -1,11 +1,30 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 
 namespace jq04
 {
+
+/** The key of a set built from recorded data: the address of that data (every table exists
+    once in the program, so its address identifies it) and the sample rate. */
+struct RecordedDataKey
+{
+    const float* data;
+    double sampleRate;
+};
+
+struct RecordedDataKeyLess
+{
+    bool operator() (const RecordedDataKey& x, const RecordedDataKey& y) const
+    {
+        if (x.data != y.data)
+            return std::less<const float*>() (x.data, y.data);
+        return x.sampleRate < y.sampleRate;
+    }
+};
 
 /** Builds every wavetable set of both models for the rate into the process-wide caches, so that
     a later change of model only looks sets up. */

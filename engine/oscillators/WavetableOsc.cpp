@@ -13,22 +13,6 @@ namespace jq04
 namespace
 {
 
-struct OscKey
-{
-    const float* cycles;
-    double sampleRate;
-};
-
-struct OscKeyLess
-{
-    bool operator() (const OscKey& x, const OscKey& y) const
-    {
-        if (x.cycles != y.cycles)
-            return std::less<const float*>() (x.cycles, y.cycles);
-        return x.sampleRate < y.sampleRate;
-    }
-};
-
 std::mutex oscCacheMutex;
 
 } // namespace
@@ -43,9 +27,9 @@ void WavetableOsc::Tables::build (const float* cycles)
 std::shared_ptr<const WavetableOsc::Tables> WavetableOsc::getTables (double sampleRate, const float* frequencies,
                                                                      const float* cycles)
 {
-    static std::map<OscKey, std::shared_ptr<Tables>, OscKeyLess> tableCache;
+    static std::map<RecordedDataKey, std::shared_ptr<Tables>, RecordedDataKeyLess> tableCache;
 
-    return fetchTables (oscCacheMutex, tableCache, OscKey { cycles, sampleRate }, [&] (Tables& t)
+    return fetchTables (oscCacheMutex, tableCache, RecordedDataKey { cycles, sampleRate }, [&] (Tables& t)
     {
         t.sampleRate = sampleRate;
         t.numCycles = kNumCycles;

@@ -13,22 +13,6 @@ namespace jq04
 namespace
 {
 
-struct PwmKey
-{
-    const float* componentA;
-    double sampleRate;
-};
-
-struct PwmKeyLess
-{
-    bool operator() (const PwmKey& x, const PwmKey& y) const
-    {
-        if (x.componentA != y.componentA)
-            return std::less<const float*>() (x.componentA, y.componentA);
-        return x.sampleRate < y.sampleRate;
-    }
-};
-
 std::mutex pwmCacheMutex;
 
 constexpr double kLowNoteHz = 48.0;   // at and below: latched width and harmonic correction
@@ -110,9 +94,9 @@ std::shared_ptr<const WavetablePwm::Tables> WavetablePwm::getTables (double samp
                                                                      const float* widths, const float* componentA,
                                                                      const float* componentB)
 {
-    static std::map<PwmKey, std::shared_ptr<Tables>, PwmKeyLess> tableCache;
+    static std::map<RecordedDataKey, std::shared_ptr<Tables>, RecordedDataKeyLess> tableCache;
 
-    return fetchTables (pwmCacheMutex, tableCache, PwmKey { componentA, sampleRate }, [&] (Tables& t)
+    return fetchTables (pwmCacheMutex, tableCache, RecordedDataKey { componentA, sampleRate }, [&] (Tables& t)
     {
         t.sampleRate = sampleRate;
         t.numCycles = kNumPwmCycles;
