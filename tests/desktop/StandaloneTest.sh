@@ -41,6 +41,16 @@ settings="$home/.config/$title.settings"
 
 fail() { echo "FAIL: $*"; [ -f "$diary" ] && cat "$diary"; exit 1; }
 
+# Waits up to 10 s for a line in the diary, which the program writes every 250 ms.
+diary_shows()
+{
+    for _ in $(seq 100); do
+        grep -q "$1" "$diary" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 "$probe" hold &
 pids+=($!)
 sleep 0.3
@@ -68,15 +78,14 @@ close_program()
 
 start_program first
 "$probe" snapshot "$title" "$out/standalone-first-start.png" || fail "no picture"
-sleep 0.5 # the diary's next write
-grep -q "editor aperto  Mk I (0.000)" "$diary" || fail "the editor did not open in Mark I"
+diary_shows "editor aperto  Mk I (0.000)" || fail "the editor did not open in Mark I"
 
 "$probe" click "$title" "$model_switch_x" $((title_bar + model_switch_y)) || fail "no click"
-sleep 0.5
+diary_shows "CAMBIO modello  Mk II (1.000)" || fail "the click did not switch the model"
+sleep 0.2 # the new skin's repaint
 "$probe" snapshot "$title" "$out/standalone-mark-ii.png" || fail "no picture"
 close_program
 
-grep -q "CAMBIO modello  Mk II (1.000)" "$diary" || fail "the click did not switch the model"
 grep -q "getState (salva)  Mk II (1.000)" "$diary" || fail "closing did not save the state"
 grep -q "filterState" "$settings" || fail "no state in the settings file"
 
