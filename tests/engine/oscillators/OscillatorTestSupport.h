@@ -13,13 +13,6 @@ namespace jq04::test
 
 constexpr int N = kWavetableCycleLength;
 
-/** The recorded frequencies of the Mark II triangle cycles, keys 29..96. */
-extern const float kTriangleMk2Frequencies[68];
-
-/** The PWM cycle frequencies (key 93 twice) and widths. */
-extern const float kPwmFrequencies[69];
-extern const float kPwmWidths[5];
-
 /** A cycle of the given harmonic coefficients: x[s] = mean + sum_k (a_k cos + b_k sin) (2 pi k s / N). */
 std::vector<float> cycleFromHarmonics (double mean, const std::vector<std::complex<double>>& harmonics);
 

@@ -49,8 +49,8 @@ TEST (WavetableCache, EqualContentsAtTwoAddressesAreTwoKeys)
 {
     static const auto copyA = test::repeatCycle (test::naiveSawtooth(), 68);
     static const auto copyB = copyA;
-    const auto a = WavetableOsc::getTables (22050.0, test::kTriangleMk2Frequencies, copyA.data());
-    const auto b = WavetableOsc::getTables (22050.0, test::kTriangleMk2Frequencies, copyB.data());
+    const auto a = WavetableOsc::getTables (22050.0, kMk2TriangleFrequencies, copyA.data());
+    const auto b = WavetableOsc::getTables (22050.0, kMk2TriangleFrequencies, copyB.data());
     EXPECT_NE (a, b);
     EXPECT_EQ (a->levelData, b->levelData);
 }

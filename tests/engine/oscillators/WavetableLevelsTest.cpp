@@ -1,4 +1,5 @@
 #include "OscillatorTestSupport.h"
+#include "data/RecordedWaveforms.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST_P (LevelRanges, CoverEveryCycleSpanPlusTwoLevels)
     int limits[kWavetableLevels];
     fillHarmonicLimits (limits);
     int first[68], count[68];
-    computeLevelRanges (test::kTriangleMk2Frequencies, 68, c.sampleRate, limits, first, count);
+    computeLevelRanges (kMk2TriangleFrequencies, 68, c.sampleRate, limits, first, count);
 
     int total = 0;
     for (int n = 0; n < 68; ++n)
@@ -88,7 +89,7 @@ TEST (LevelRanges, InnerCyclesAt44100StoreSixToEightLevels)
     int limits[kWavetableLevels];
     fillHarmonicLimits (limits);
     int first[68], count[68];
-    computeLevelRanges (test::kTriangleMk2Frequencies, 68, 44100.0, limits, first, count);
+    computeLevelRanges (kMk2TriangleFrequencies, 68, 44100.0, limits, first, count);
 
     EXPECT_EQ (first[1], 11);
     EXPECT_EQ (first[1] + count[1] - 1, 17);
@@ -223,7 +224,7 @@ TEST (PwmTables, LayoutCorrectionsAndFundamentals)
     // The fundamental of B(t) + A(t + width) for each column, and component B's level at halfSize.
     for (int c = 0; c < 5; ++c)
     {
-        const double shift = 2.0 * 3.14159265358979323846 * (double) test::kPwmWidths[c];
+        const double shift = 2.0 * 3.14159265358979323846 * (double) kMk1PwmWidths[c];
         const std::complex<double> a (harmonicsA[1].real(), harmonicsA[1].imag());
         // a_k cos + b_k sin = Re ((a_k - i b_k) e^{i theta}); shifting by the width rotates it.
         const std::complex<double> sum = std::conj (a) * std::polar (1.0, shift) + std::conj (harmonicsB[1]);

@@ -1,4 +1,5 @@
 #include "OscillatorTestSupport.h"
+#include "data/RecordedWaveforms.h"
 
 #include "oscillators/WavetableOsc.h"
 #include "oscillators/WavetablePwm.h"
@@ -131,7 +132,7 @@ TEST_F (Playback, ContinuousAcrossCyclePairs)
 {
     WavetableOsc osc;
     osc.tables = morphTables;
-    const float* F = test::kTriangleMk2Frequencies;
+    const float* F = kMk2TriangleFrequencies;
 
     // Exactly at F[e + 1] the next pair starts with weight 0, where the old pair had weight 1.
     for (int e : { 3, 20, 40, 60 })
