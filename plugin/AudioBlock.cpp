@@ -90,12 +90,16 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
                 sumLeft += x * slot.gainLeft;
                 sumRight += x * slot.gainRight;
             }
-            else
+            else if (v.keepsFilterRinging())
             {
                 const double a = v.lfo.tick();
                 const double b = v.pwmLfo.tick();
-                if (v.keepsFilterRinging())
-                    v.renderFiltered (0.0, a, (a + 1.0) * 0.5, b, true);
+                v.renderFiltered (0.0, a, (a + 1.0) * 0.5, b, true);
+            }
+            else
+            {
+                v.lfo.tick();
+                v.pwmLfo.tick();
             }
         }
 

@@ -138,7 +138,7 @@ void FilterMk2::setCutoffKeyed (double control, double keyFactor, double noteHz,
         }
 
         const double warpedTarget = keyedTarget.warped;
-        const double need1 = fastmath::atan (warpedTarget * fastmath::exp2 (-centsAtCutoff)) * hzPerRadian;
+        const double need1 = fastmath::atan (warpedTarget / errorAtCutoff) * hzPerRadian;
         const double need2 = fastmath::atan (warpedTarget * fastmath::exp2 (-centsAt (need1 * perRate) / 1200.0)) * hzPerRadian;
 
         f0 *= fastmath::exp2 (fastmath::log2 (need2 * perFc) * amount);

@@ -421,11 +421,11 @@ float Voice::renderFiltered (double env, double lfoValue, double lfoUni, double 
     // Key tracking about key 60: full with key tune, else by the vcfKeyTrack amount.
     double keyFactor = 1.0;
     if (settings.vcfKeyTune != 0)
-        keyFactor = fastmath::exp2 ((currentKey - 60) / 12.0);
+        keyFactor = keyTrackPower ((currentKey - 60) / 12.0);
     else if (settings.vcfKeyTrack > 0.0f)
     {
         const double keyTrack = settings.vcfKeyTrack;
-        keyFactor = fastmath::exp2 ((currentKey - 60) * keyTrack / 12.0);
+        keyFactor = keyTrackPower ((currentKey - 60) * keyTrack / 12.0);
     }
 
     float out = 0.0f;
@@ -447,10 +447,10 @@ float Voice::renderFiltered (double env, double lfoValue, double lfoUni, double 
         if (settings.vcfKeyTune != 0)
         {
             // The key's 8' pitch with pitch and fine tune, without bend, LFO or drift.
-            const double noteHz = noteToFrequency (currentKey, 2, fastmath::exp2 ((tune / 100.0 + pitch) / 12.0),
+            const double noteHz = noteToFrequency (currentKey, 2, tuneRatio ((tune / 100.0 + pitch) / 12.0),
                                                    kMasterClockHz);
             const double amount = std::clamp ((v - kMk2KeyTuneStart) / (1.0 - kMk2KeyTuneStart), 0.0, 1.0);
-            filterMk2.setCutoffKeyed (cutoffControl, keyFactor, noteHz, fastmath::exp2 (pitchBend / 12.0), amount);
+            filterMk2.setCutoffKeyed (cutoffControl, keyFactor, noteHz, bendRatio (pitchBend / 12.0), amount);
         }
         else
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VoiceSettings.h"
+#include "dsp/Exp2Memo.h"
 #include "filters/FilterMk1.h"
 #include "filters/FilterMk2.h"
 #include "modulation/AgeDrift.h"
@@ -122,6 +123,11 @@ public:
     int crossfadeDir = 0;           // -1 fading out, 0 at rest, +1 fading in
 
 private:
+    // Powers of two whose arguments change only with the key, the bend or the settings.
+    Exp2Memo keyTrackPower;
+    Exp2Memo tuneRatio;
+    Exp2Memo bendRatio;
+
     /** Glides the frequency, advances the phase and renders the chosen wave. */
     float stepOscillator();
 };
