@@ -34,19 +34,27 @@ namespace
     const double kUpperOctaves = std::log2 (kTopHz / kMiddleHz);
 
     // The state limiter x / (1 + (|x| / knee)^exponent)^(1 / exponent), here so that the
-    // per-sample process inlines it.
-    inline double limited (double value, double knee, double exponent)
+    // per-sample process inlines it. perKnee is 1 / knee, taken once per sample.
+    inline double limited (double value, double knee, double perKnee, double exponent)
     {
-        const double ratio = std::abs (value) / knee;
-
         if (fastmath::kLibmReference || exponent != 16.0)
-            return value / std::pow (1.0 + std::pow (ratio, exponent), 1.0 / exponent);
+            return value / std::pow (1.0 + std::pow (std::abs (value) / knee, exponent), 1.0 / exponent);
 
-        // The sixteenth power by squaring, the sixteenth root by square roots.
+        // The sixteenth power by squaring.
+        const double ratio = value * perKnee; // the sign goes with the squaring
         const double r2 = ratio * ratio;
         const double r4 = r2 * r2;
         const double r8 = r4 * r4;
-        return value / std::sqrt (std::sqrt (std::sqrt (std::sqrt (1.0 + r8 * r8))));
+        const double u = r8 * r8;
+
+        // Below 0.71 of the knee, where a filter that does not clip spends its time, five terms
+        // of the binomial series of (1 + u)^(-1/16) are exact to 2e-14 and keep four square
+        // roots and a division off the chain that the next sample waits for.
+        if (u <= 0x1p-8)
+            return value * (1.0 + u * (-0x1p-4 + u * (17.0 / 512.0 + u * (-187.0 / 8192.0 + u * (9163.0 / 524288.0)))));
+
+        // Above, the sixteenth root by square roots.
+        return value / std::sqrt (std::sqrt (std::sqrt (std::sqrt (1.0 + u))));
     }
 
     // The peak error of the cents table at cutoff / sample rate, interpolated, read with a
@@ -156,7 +164,7 @@ void FilterMk2::setResonance (double r)
 
 double FilterMk2::limitStage (double value) const
 {
-    return limited (value, stageLimit, limitExponent);
+    return limited (value, stageLimit, 1.0 / stageLimit, limitExponent);
 }
 
 float FilterMk2::process (float input)
@@ -176,6 +184,7 @@ float FilterMk2::process (float input)
     const double g2 = g * g;
     const double g3 = g2 * g;
     const double gOverD = g / d; // each stage adds g · tanh (d · x) / d
+    const double perKnee = 1.0 / stageLimit;
 
     // Start from the solution of the loop with every stage linear.
     const double statePart = (k * kStage2Tap * g + k + k * g2 + b * g3) * s1
@@ -215,10 +224,10 @@ float FilterMk2::process (float input)
     const double w4 = gOverD * fastmath::tanh (d * y3);
     const double y4 = s4 + w4;
 
-    state1 = limited (y1 + w1, stageLimit, limitExponent);
-    state2 = limited (y2 + w2, stageLimit, limitExponent);
-    state3 = limited (y3 + w3, stageLimit, limitExponent);
-    state4 = limited (y4 + w4, stageLimit, limitExponent);
+    state1 = limited (y1 + w1, stageLimit, perKnee, limitExponent);
+    state2 = limited (y2 + w2, stageLimit, perKnee, limitExponent);
+    state3 = limited (y3 + w3, stageLimit, perKnee, limitExponent);
+    state4 = limited (y4 + w4, stageLimit, perKnee, limitExponent);
 
     if (dryBlend > 0.0)
         return static_cast<float> (2.0 * ((in - y4) * dryBlend + y4));

@@ -175,6 +175,17 @@ TEST (FilterMk2, LimitStageIsTransparentBelowTheKneeAndAWallAboveIt)
     }
 }
 
+TEST (FilterMk2, LimitStageFollowsItsFormulaAcrossTheWholeRange)
+{
+    // Dense around 0.42, where the fast form hands over from its series to its roots.
+    const FilterMk2 f;
+    for (double x = 1e-3; x < 3.0; x *= 1.0009)
+    {
+        const double exact = x / std::pow (1.0 + std::pow (x / 0.6, 16.0), 1.0 / 16.0);
+        ASSERT_NEAR (f.limitStage (x), exact, 1e-13 * exact) << x;
+    }
+}
+
 TEST (FilterMk2, ResonanceCentsInterpolatesTheTableAndClampsAtItsEnds)
 {
     FilterMk2 f;
