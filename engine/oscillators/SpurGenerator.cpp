@@ -159,7 +159,7 @@ double addTonesPortable (double* phases, const double* increments, const double*
 
         const double x = p * SpurGenerator::kSineSize;
         const int i = static_cast<int> (x);
-        const double s = static_cast<double> (sine[i]) + static_cast<double> (sine[i + 1] - sine[i]) * (x - i);
+        const double s = static_cast<double> (sine[i]) + static_cast<double> (sine[i + 1] - sine[i]) * (x - static_cast<double> (i));
         sums[k % kLanes] += s * gains[k];
     }
     return (sums[0] + sums[2]) + (sums[1] + sums[3]);
@@ -172,6 +172,13 @@ ToneKernel chooseToneKernel()
 
 #endif
 
+/** The kernel for this processor, chosen at the first call. */
+ToneKernel toneKernel()
+{
+    static const ToneKernel kernel = chooseToneKernel();
+    return kernel;
+}
+
 } // namespace
 
 void SpurGenerator::prepare (double newSampleRate, const SpurProfile* newProfile)
@@ -181,6 +188,8 @@ void SpurGenerator::prepare (double newSampleRate, const SpurProfile* newProfile
 
     if (profile == nullptr)
         return;
+
+    toneKernel(); // chosen here, so that the audio thread never initialises it
 
     // The seed depends on the rate only, so every generator at one rate starts alike.
     seed = static_cast<uint32_t> (static_cast<int64_t> (sampleRate)) ^ 0x51A1u;
@@ -267,8 +276,7 @@ float SpurGenerator::process (double frequency, double amplitude)
         noise = noiseState;
     }
 
-    static const ToneKernel addTones = chooseToneKernel();
-    const double tones = addTones (phases.data(), increments.data(), gains.data(), sine.data(), phases.size());
+    const double tones = toneKernel() (phases.data(), increments.data(), gains.data(), sine.data(), phases.size());
 
     return static_cast<float> (noise * noiseGain * amplitude + tones * amplitude);
 }
