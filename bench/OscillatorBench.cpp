@@ -1,7 +1,8 @@
 // The first prepareAllTables at a rate (wall time and the memory of its sets), the cached call,
-// and the cost per sample of every oscillator with its spurs.
+// the cost per sample of every oscillator with its spurs, and of the spurs alone.
 #include "data/RecordedWaveforms.h"
 #include "oscillators/OscillatorBank.h"
+#include "oscillators/SpurGenerator.h"
 #include "oscillators/WavetableCache.h"
 
 #include <benchmark/benchmark.h>
@@ -94,5 +95,27 @@ void oscillator (benchmark::State& state)
 BENCHMARK (oscillator)
     ->ArgNames ({ "wave", "Hz", "mk2" })
     ->ArgsProduct ({ { triangle, sawtooth, square, pulse, pwm }, { 110, 880, 3500 }, { 0, 1 } });
+
+// The spurs alone at a steady pitch, so that every sample does the per-tone work and none
+// recomputes the gains: the 31 tones of the Mark I triangle and the 9 of the PWM (Mark II pulse).
+void spurGenerator (benchmark::State& state)
+{
+    const SpurProfile* profile = state.range (0) == 31 ? &kSpursTriangleMk1 : &kSpursPulseMk2;
+
+    SpurGenerator spurs;
+    spurs.prepare (44100.0, profile);
+
+    constexpr int kBlock = 512;
+    float sum = 0.0f;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBlock; ++i)
+            sum += spurs.process (220.0, 0.5);
+        benchmark::DoNotOptimize (sum);
+    }
+    state.counters["per_sample"] = benchmark::Counter ((double) state.iterations() * kBlock,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (spurGenerator)->ArgName ("tones")->Arg (31)->Arg (9);
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace jq04
 {
@@ -105,6 +107,64 @@ TEST (SpurGenerator, OutputScalesWithTheFundamentalAmplitude)
         const float full = a.process (200.0, 1.0);
         const float half = b.process (200.0, 0.5);
         EXPECT_NEAR (half, 0.5f * full, 1e-9f);
+    }
+}
+
+// Every tone against its own sine read one tone at a time, for tone counts of every remainder
+// by four and with tones silenced by the rate: the generator runs the tones side by side.
+TEST (SpurGenerator, EveryToneReadsItsSineAndTheSilencedStayAtZero)
+{
+    const struct { const SpurProfile* profile; double rate; } cases[] = {
+        { &kSpursTriangleMk1, 44100.0 }, { &kSpursSawtoothMk1, 32000.0 }, { &kSpursTriangleMk2, 48000.0 },
+        { &kSpursPulseMk2, 44100.0 },    { &kSpursPulseMk1, 96000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SpurGenerator spurs;
+        spurs.prepare (c.rate, c.profile);
+        constexpr double f = 300.0, a = 0.8;
+        spurs.process (f, a); // computes the gains, which then stay
+
+        uint32_t seed = spurs.seed;
+        double noiseState = spurs.noiseState;
+        std::vector<double> phases = spurs.phases;
+        for (int n = 0; n < 3000; ++n)
+        {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            double noise = static_cast<double> (static_cast<float> (static_cast<int32_t> (seed)) * 0x1p-31f);
+            if (spurs.noiseCoeff > 0.0)
+            {
+                noiseState += (noise - noiseState) * spurs.noiseCoeff;
+                noise = noiseState;
+            }
+            double expected = noise * spurs.noiseGain * a;
+            for (size_t k = 0; k < phases.size(); ++k)
+            {
+                if (spurs.increments[k] <= 0.0)
+                    continue;
+                phases[k] += spurs.increments[k];
+                if (phases[k] >= 1.0)
+                    phases[k] -= 1.0;
+                const double x = phases[k] * SpurGenerator::kSineSize;
+                const auto i = static_cast<size_t> (x);
+                const double s = static_cast<double> (spurs.sine[i])
+                               + static_cast<double> (spurs.sine[i + 1] - spurs.sine[i]) * (x - static_cast<double> (i));
+                expected += s * spurs.gains[k] * a;
+            }
+
+            ASSERT_NEAR (spurs.process (f, a), expected, 1e-8) << c.rate << " Hz, sample " << n;
+            for (size_t k = 0; k < phases.size(); ++k)
+                ASSERT_EQ (spurs.phases[k], phases[k]) << c.rate << " Hz, sample " << n << ", tone " << k;
+        }
+        for (size_t k = 0; k < phases.size(); ++k)
+        {
+            if (spurs.increments[k] == 0.0)
+            {
+                EXPECT_EQ (spurs.phases[k], 0.0) << c.rate << " Hz, tone " << k;
+            }
+        }
     }
 }
 
