@@ -7,11 +7,10 @@
 #include <numbers>
 
 /** The transcendental functions of the per-sample path: polynomial and rational approximations,
-    several times faster than the math library. exp2 and log2, which set pitches and glides,
-    are accurate to a few units in the last place; tan, atan and tanh, which set cutoffs and
-    the filters' saturation, to about 1e-12 to 1e-11, far below anything audible and cheaper
-    for it. A build with JQ04_LIBM_REFERENCE defined sends every call to the math library
-    instead; it is the reference the approximations are measured against.
+    several times faster than the math library. exp2, log2 and tan are accurate to a few units
+    in the last place, tanh to 1e-13 and atan, which only places the keyed cutoff, to 8e-13. A
+    build with JQ04_LIBM_REFERENCE defined sends every call to the math library instead; it
+    is the reference the approximations are measured against.
 
     fastmath::approx holds the approximations themselves, present in both builds so that their
     accuracy can be checked anywhere.
@@ -42,25 +41,30 @@ namespace approx
                                       0.41219840147299414, 0.3206164258501807, 0.2614431097275333,
                                       0.2429289963811819 };
 
-    // tan (x) = x · P (x^2) / Q (x^2) for x^2 <= 2, degrees 3 and 3: relative error 1.7e-13.
-    inline constexpr double kTanP[] { 1.0, -0.128467938238401, 0.0028265239927007728,
-                                      -7.686451152232716e-06 };
-    inline constexpr double kTanQ[] { 1.0, -0.46180127156778095, 0.023426947817940153,
-                                      -0.00021142007199832194 };
+    // tan (x) = x · P (x^2) / Q (x^2) for x^2 <= 2, degrees 3 and 4: relative error 1.2e-15.
+    inline constexpr double kTanP[] { 1.0, -0.13350145681672934, 0.003439222211270409, -1.8103519458771675e-05 };
+    inline constexpr double kTanQ[] { 1.0, -0.46683479015007295, 0.025717485594735842, -0.0003142139996590741,
+                                      5.099010763477222e-07 };
 
     // atan (x) / x as a polynomial in x^2 for |x| <= tan (pi/8), degree 7: relative error 8e-13.
     inline constexpr double kAtan[] { 1.0, -0.3333333329572932, 0.19999994326773532, -0.14285423642390274,
                                       0.11104004304776623, -0.08996844635185905, 0.06991239865957172,
                                       -0.03792474292138246 };
 
-    // tanh (x) = x · P (x^2) / Q (x^2) for |x| <= 12.75, degrees 5 and 7; beyond, the input is
-    // held at the limit, where tanh is 1.7e-11 short of 1. Absolute error 8.7e-12 overall.
-    inline constexpr double kTanhP[] { 1.0, 0.14416385288343952, 0.004864045251833544, 5.510685017969743e-05,
-                                       2.1476110630750643e-07, 2.1822718377870787e-10 };
-    inline constexpr double kTanhQ[] { 1.0, 0.4774971861609516, 0.030696440756483322, 0.000589216151807757,
-                                       3.96230475612577e-06, 8.412092624177537e-09, 2.9799993266735013e-12,
-                                       -4.096874006695273e-16 };
-    inline constexpr double kTanhLimit = 12.75;
+    // tanh (x) = x · P (x^2) / Q (x^2) for |x| <= 14.5, degrees 7 and 7: absolute error 1e-13.
+    // Beyond, the input is held at the limit, where tanh is 5.1e-13 short of 1.
+    inline constexpr double kTanhP[] { 1.0, 0.14775270936022983, 0.0053763849846447, 7.187325588254852e-05,
+                                       3.929366064497012e-07, 8.40517882060836e-10, 5.570429582190828e-13,
+                                       4.919595178982268e-17 };
+    inline constexpr double kTanhQ[] { 1.0, 0.4810860426928384, 0.03240506588391848, 0.0006970101582587621,
+                                       5.9394021265266806e-06, 2.0612902067979638e-08, 2.5732790274422783e-11,
+                                       7.603496848483535e-15 };
+    inline constexpr double kTanhLimit = 14.5;
+
+    // The odd functions' P (0) and the denominators' Q (0) are 1, which the evaluations below
+    // write as x itself and as 1.
+    static_assert (kTanP[0] == 1.0 && kAtan[0] == 1.0 && kTanhP[0] == 1.0);
+    static_assert (kTanQ[0] == 1.0 && kTanhQ[0] == 1.0);
 
     // The polynomials below are written out by hand: their terms are formed in parallel and
     // summed in a shallow tree, with the odd functions' leading factor of x (and atan's offset,
@@ -97,7 +101,8 @@ namespace approx
         const double f3 = f2 * f;
         const double f4 = f2 * f2;
         const double low = ((c[0] + c[1] * f) + c[2] * f2) + (c[3] + c[4] * f) * f3;
-        const double high = ((c[5] + c[6] * f) + c[7] * f2) * (f2 * f3) + ((c[8] + c[9] * f) + c[10] * f2) * (f4 * f4);
+        const double high = ((c[5] + c[6] * f) + c[7] * f2) * (f2 * f3)
+                          + ((c[8] + c[9] * f) + c[10] * f2) * (f4 * f4);
         return (low + high) * scale;
     }
 
@@ -132,7 +137,7 @@ namespace approx
         const double xz = x * z;
         const double z2 = z * z;
         const double num = (x + p[1] * xz) + (p[2] + p[3] * z) * (xz * z);
-        const double den = (q[0] + q[1] * z) + (q[2] + q[3] * z) * z2;
+        const double den = ((1.0 + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * (z2 * z);
         return num / den;
     }
 
@@ -175,8 +180,9 @@ namespace approx
         const double z3 = z2 * z;
         const double cz = c * z;
         const double cz2 = c * z2;
-        const double num = ((c + p[1] * cz) + (p[2] + p[3] * z) * cz2) + (p[4] + p[5] * z) * (cz2 * z2);
-        const double den = (((q[0] + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * z3)
+        const double num = ((c + p[1] * cz) + (p[2] + p[3] * z) * cz2)
+                         + ((p[4] + p[5] * z) + (p[6] + p[7] * z) * z2) * (cz2 * z2);
+        const double den = (((1.0 + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * z3)
                          + ((q[5] + q[6] * z) + q[7] * z2) * (z2 * z3);
         return num / den;
     }

@@ -67,9 +67,10 @@ const double kEps = std::numeric_limits<double>::epsilon();
 // The largest errors the approximations are held to: what they measure, plus a margin.
 const double kExp2Relative = 4.0 * kEps;
 const double kLog2Relative = 4.0 * kEps;
-constexpr double kTanRelative = 2.0e-13;
+const double kTanRelative = 8.0 * kEps;
 constexpr double kAtanRelative = 1.0e-12;
-constexpr double kTanhAbsolute = 1.0e-11;
+constexpr double kTanhAbsolute = 1.3e-13;
+constexpr double kTanhSaturated = 5.0e-13;
 
 INSTANTIATE_TEST_SUITE_P (
     FastMath, FastMathAccuracy,
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P (
         AccuracyCase { "atan small", atan, [] (double x) { return std::atan (x); }, -1.0e-3, 1.0e-3, 1.0e-22, 4.0 * kEps },
         // Filter stages: tanh of drive times a node value, well past saturation.
         AccuracyCase { "tanh", tanh, [] (double x) { return std::tanh (x); }, -14.0, 14.0, kTanhAbsolute, 0.0 },
-        AccuracyCase { "tanh saturated", tanh, [] (double x) { return std::tanh (x); }, -40.0, 40.0, kTanhAbsolute, 0.0 },
+        AccuracyCase { "tanh saturated", tanh, [] (double x) { return std::tanh (x); }, -40.0, 40.0, kTanhSaturated, 0.0 },
         AccuracyCase { "tanh small", tanh, [] (double x) { return std::tanh (x); }, -1.0e-3, 1.0e-3, 0.0, 4.0 * kEps }),
     [] (const testing::TestParamInfo<AccuracyCase>& param)
     {
@@ -126,9 +127,9 @@ TEST (FastMath, OddFunctionsAreOddAndTanhSaturates)
         EXPECT_EQ (tan (-x), -tan (x)) << x;
     }
 
-    EXPECT_NEAR (tanh (30.0), 1.0, kTanhAbsolute);
-    EXPECT_NEAR (tanh (-1.0e6), -1.0, kTanhAbsolute);
-    EXPECT_NEAR (tanh (std::numeric_limits<double>::infinity()), 1.0, kTanhAbsolute);
+    EXPECT_NEAR (tanh (30.0), 1.0, kTanhSaturated);
+    EXPECT_NEAR (tanh (-1.0e6), -1.0, kTanhSaturated);
+    EXPECT_NEAR (tanh (std::numeric_limits<double>::infinity()), 1.0, kTanhSaturated);
     EXPECT_LE (tanh (1.0e6), 1.0);
 }
 
