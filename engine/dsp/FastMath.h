@@ -67,10 +67,10 @@ namespace approx
     static_assert (kTanQ[0] == 1.0 && kTanhQ[0] == 1.0);
 
     // The polynomials below are written out by hand: their terms are formed in parallel and
-    // summed in a shallow tree, with the odd functions' leading factor of x (and atan's offset,
+    // summed in a shallow tree, with tan's and atan's leading factor of x (and atan's offset,
     // log2's exponent) folded into the terms instead of applied at the end. That keeps the
-    // chain of dependent operations short, which is what the filters' Newton solves wait on,
-    // stage after stage.
+    // chain of dependent operations short. tanh, whose chain is dominated by its division,
+    // applies its x at the end: folding it in costs more multiplications than it saves.
 
     /** x rounded to the nearest integer (halves to even), without a library call. */
     inline double roundToInteger (double x)
@@ -178,13 +178,12 @@ namespace approx
         const double z = std::min (x * x, kTanhLimit * kTanhLimit); // c * c, one step sooner
         const double z2 = z * z;
         const double z3 = z2 * z;
-        const double cz = c * z;
-        const double cz2 = c * z2;
-        const double num = ((c + p[1] * cz) + (p[2] + p[3] * z) * cz2)
-                         + ((p[4] + p[5] * z) + (p[6] + p[7] * z) * z2) * (cz2 * z2);
+        const double z5 = z2 * z3;
+        const double num = (((1.0 + p[1] * z) + p[2] * z2) + (p[3] + p[4] * z) * z3)
+                         + ((p[5] + p[6] * z) + p[7] * z2) * z5;
         const double den = (((1.0 + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * z3)
-                         + ((q[5] + q[6] * z) + q[7] * z2) * (z2 * z3);
-        return num / den;
+                         + ((q[5] + q[6] * z) + q[7] * z2) * z5;
+        return c * num / den;
     }
 }
 
