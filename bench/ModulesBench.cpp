@@ -2,11 +2,15 @@
 // the reported time is nanoseconds per sample.
 #include <benchmark/benchmark.h>
 
+#include "dsp/FastMath.h"
+#include "filters/FilterMk2.h"
 #include "modulation/AgeDrift.h"
 #include "modulation/Envelope.h"
 #include "modulation/Lfo.h"
 #include "noise/NoiseSource.h"
 #include "tuning/NoteToFrequency.h"
+
+#include <array>
 
 namespace
 {
@@ -111,4 +115,91 @@ void noteToFrequency (benchmark::State& state)
     }
 }
 BENCHMARK (noteToFrequency);
+
+// The keyed cutoff of the Mark II filter, set every sample while a control sweeps: a chain of
+// table reads and trigonometric calls that each wait for the one before.
+void filterMk2SetCutoffKeyed (benchmark::State& state)
+{
+    jq04::FilterMk2 filter;
+    filter.sampleRate = kSampleRate;
+    filter.setResonance (0.97);
+    double control = 0.2;
+
+    for (auto _ : state)
+    {
+        filter.setCutoffKeyed (control, 1.0, 220.0, 1.0, 0.6);
+        benchmark::DoNotOptimize (filter.g);
+        control = control < 0.9 ? control + 0.0013 : 0.2;
+    }
+}
+BENCHMARK (filterMk2SetCutoffKeyed);
+
+// The approximations one call at a time. The latency benchmarks feed each result, through one
+// multiply and one add that keep it in range, into the next call, as the filters' Newton
+// solves do; the throughput benchmarks evaluate independent inputs spread over the range the
+// engine uses.
+// Each case: the function, the range of the independent inputs, and the chain's next input
+// as scale · result + offset.
+struct Tanh { static double call (double x) { return jq04::fastmath::tanh (x); }
+    static constexpr double low = -6.0, high = 6.0, scale = 3.0, offset = 0.25; };
+struct Exp2 { static double call (double x) { return jq04::fastmath::exp2 (x); }
+    static constexpr double low = -8.0, high = 8.0, scale = -2.0, offset = 3.0; };
+struct Log2 { static double call (double x) { return jq04::fastmath::log2 (x); }
+    static constexpr double low = 1.0e-3, high = 2.0e4, scale = 100.0, offset = 200.0; };
+struct Tan { static double call (double x) { return jq04::fastmath::tan (x); }
+    static constexpr double low = 0.0, high = 1.4, scale = 0.05, offset = 0.5; };
+struct Atan { static double call (double x) { return jq04::fastmath::atan (x); }
+    static constexpr double low = -50.0, high = 50.0, scale = 10.0, offset = -3.0; };
+struct Round { static double call (double x) { return jq04::fastmath::round (x); }
+    static constexpr double low = -100.0, high = 100.0, scale = 0.5, offset = 0.3; };
+
+void reportPerCall (benchmark::State& state, double callsPerIteration)
+{
+    state.counters["per_call"] = benchmark::Counter (static_cast<double> (state.iterations()) * callsPerIteration,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <typename Case>
+void fastMathLatency (benchmark::State& state)
+{
+    constexpr int kChain = 64;
+    double x = 0.5 * (Case::low + Case::high) + 0.123;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kChain; ++i)
+            x = Case::call (x) * Case::scale + Case::offset;
+        benchmark::DoNotOptimize (x);
+    }
+
+    reportPerCall (state, kChain);
+}
+
+template <typename Case>
+void fastMathThroughput (benchmark::State& state)
+{
+    constexpr size_t kInputs = 256;
+    std::array<double, kInputs> inputs {};
+    for (size_t i = 0; i < kInputs; ++i)
+        inputs[i] = Case::low + (Case::high - Case::low) * (static_cast<double> ((i * 97) % kInputs) + 0.5) / kInputs;
+
+    for (auto _ : state)
+        for (const double x : inputs)
+            benchmark::DoNotOptimize (Case::call (x));
+
+    reportPerCall (state, kInputs);
+}
+
+BENCHMARK_TEMPLATE (fastMathLatency, Tanh);
+BENCHMARK_TEMPLATE (fastMathLatency, Exp2);
+BENCHMARK_TEMPLATE (fastMathLatency, Log2);
+BENCHMARK_TEMPLATE (fastMathLatency, Tan);
+BENCHMARK_TEMPLATE (fastMathLatency, Atan);
+BENCHMARK_TEMPLATE (fastMathLatency, Round);
+BENCHMARK_TEMPLATE (fastMathThroughput, Tanh);
+BENCHMARK_TEMPLATE (fastMathThroughput, Exp2);
+BENCHMARK_TEMPLATE (fastMathThroughput, Log2);
+BENCHMARK_TEMPLATE (fastMathThroughput, Tan);
+BENCHMARK_TEMPLATE (fastMathThroughput, Atan);
+BENCHMARK_TEMPLATE (fastMathThroughput, Round);
 } // namespace

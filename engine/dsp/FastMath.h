@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <numbers>
 
-/** The transcendental functions of the per-sample path: polynomial and rational approximations
-    accurate to a few units in the last place over the ranges the engine uses, several times
-    faster than the math library. A build with JQ04_LIBM_REFERENCE defined sends every call to
-    the math library instead; it is the reference the approximations are measured against.
+/** The transcendental functions of the per-sample path: polynomial and rational approximations,
+    several times faster than the math library. exp2, log2 and tan are accurate to a few units
+    in the last place, tanh to 1e-13 and atan, which only places the keyed cutoff, to 8e-13. A
+    build with JQ04_LIBM_REFERENCE defined sends every call to the math library instead; it
+    is the reference the approximations are measured against.
 
     fastmath::approx holds the approximations themselves, present in both builds so that their
     accuracy can be checked anywhere.
@@ -25,69 +26,51 @@ inline constexpr bool kLibmReference = false;
 
 namespace approx
 {
-    // Near-minimax polynomial coefficients, lowest order first.
+    // Minimax coefficients, lowest order first, as tools/fastmath/fit_approximations.py prints
+    // them. The errors are the largest measured in double arithmetic over each range.
 
-    // 2^f on [-0.5, 0.5], degree 11, error 3e-18.
-    inline constexpr double kExp2[] { 1.0, 0.6931471805599453, 0.24022650695910158, 0.055504108664821625,
-                                      0.009618129107587256, 0.001333355814640647, 0.00015403530463724353,
-                                      1.5252733841556773e-05, 1.3215432535912375e-06, 1.0178057087733941e-07,
-                                      7.074194297288521e-09, 4.4558179083360645e-10 };
+    // 2^f for |f| <= 0.5, degree 10 with the constant 1 exact: relative error 7e-16.
+    inline constexpr double kExp2[] { 1.0, 0.6931471805599516, 0.24022650695910472, 0.05550410866434658,
+                                      0.009618129107380713, 0.0013333558246480786, 0.00015403530800819508,
+                                      1.5252647747663386e-05, 1.3215235634185397e-06, 1.0210506464321466e-07,
+                                      7.111758783793719e-09 };
 
-    // log2 ((1 + s) / (1 - s)) / s as a polynomial in s^2, |s| <= 3 - 2 sqrt 2, degree 7, error 3e-18.
-    inline constexpr double kLog2[] { 2.8853900817779268, 0.9617966939259898, 0.577078016345514,
-                                      0.4121985858422942, 0.3205985347650481, 0.26233436060329546,
-                                      0.22091286734180157, 0.21366122502798326 };
+    // log2 ((1 + s) / (1 - s)) / s as a polynomial in s^2, |s| <= 3 - 2 sqrt 2, degree 6:
+    // log2 relative error 8e-16.
+    inline constexpr double kLog2[] { 2.885390081777927, 0.9617966939243245, 0.5770780172502938,
+                                      0.41219840147299414, 0.3206164258501807, 0.2614431097275333,
+                                      0.2429289963811819 };
 
-    // sin (x) / x and cos (x) as polynomials in x^2 for x^2 <= 2, degrees 7 and 8, errors 2e-17 and 6e-19.
-    inline constexpr double kSin[] { 1.0, -0.1666666666666653, 0.00833333333331891, -0.00019841269835498102,
-                                     2.7557318089388517e-06, -2.5051987209390023e-08, 1.6051867549565362e-10,
-                                     -7.425343761199178e-13 };
-    inline constexpr double kCos[] { 1.0, -0.49999999999999994, 0.041666666666666026, -0.0013888888888855839,
-                                     2.4801587293084304e-05, -2.7557317994789706e-07, 2.087665255832869e-09,
-                                     -1.1465569975690518e-11, 4.640829816856986e-14 };
+    // tan (x) = x · P (x^2) / Q (x^2) for x^2 <= 2, degrees 3 and 4: relative error 1.2e-15.
+    inline constexpr double kTanP[] { 1.0, -0.13350145681672934, 0.003439222211270409, -1.8103519458771675e-05 };
+    inline constexpr double kTanQ[] { 1.0, -0.46683479015007295, 0.025717485594735842, -0.0003142139996590741,
+                                      5.099010763477222e-07 };
 
-    // atan (x) / x as a polynomial in x^2 for |x| <= tan (pi/8), degree 10, error 3e-17.
-    inline constexpr double kAtan[] { 1.0, -0.33333333333328435, 0.19999999998854168, -0.14285714180900647,
-                                      0.11111106177375227, -0.09090773003240828, 0.07689952488233016,
-                                      -0.066402251735395, 0.0568830340363325, -0.04347919839046537,
-                                      0.021133752033748364 };
+    // atan (x) / x as a polynomial in x^2 for |x| <= tan (pi/8), degree 7: relative error 8e-13.
+    inline constexpr double kAtan[] { 1.0, -0.3333333329572932, 0.19999994326773532, -0.14285423642390274,
+                                      0.11104004304776623, -0.08996844635185905, 0.06991239865957172,
+                                      -0.03792474292138246 };
 
-    // tanh (x) = x · P (x^2) / Q (x^2) for |x| <= 14, a rational fit with absolute error 5e-14.
-    inline constexpr double kTanhP[] { 0.9999999999997037, 0.14783251096530053, 0.005387882115091893,
-                                       7.226052080627165e-05, 3.973208706132293e-07, 8.578321384283252e-10,
-                                       5.765507592337754e-13, 5.1932146515146586e-17 };
-    inline constexpr double kTanhQ[] { 1.0, 0.48116584429711606, 0.032443163549715555, 0.0006994564309884788,
-                                       5.986275173310712e-06, 2.0929080152967136e-08, 2.6430319606430696e-11,
-                                       7.941732156597559e-15 };
-    inline constexpr double kTanhLimit = 14.0;
+    // tanh (x) = x · P (x^2) / Q (x^2) for |x| <= 14.5, degrees 7 and 7: absolute error 1e-13.
+    // Beyond, the input is held at the limit, where tanh is 5.1e-13 short of 1.
+    inline constexpr double kTanhP[] { 1.0, 0.14775270936022983, 0.0053763849846447, 7.187325588254852e-05,
+                                       3.929366064497012e-07, 8.40517882060836e-10, 5.570429582190828e-13,
+                                       4.919595178982268e-17 };
+    inline constexpr double kTanhQ[] { 1.0, 0.4810860426928384, 0.03240506588391848, 0.0006970101582587621,
+                                       5.9394021265266806e-06, 2.0612902067979638e-08, 2.5732790274422783e-11,
+                                       7.603496848483535e-15 };
+    inline constexpr double kTanhLimit = 14.5;
 
-    /** Part of c[0] + c[1]·x + ... in Estrin's scheme: the lower half plus the upper half times
-        a power of x, which keeps the chain of dependent operations short. powers holds x, x^2,
-        x^4 and x^8. */
-    template <size_t First, size_t Count, size_t N>
-    inline double estrin (const double (&c)[N], const double (&powers)[4])
-    {
-        if constexpr (Count == 1)
-        {
-            return c[First];
-        }
-        else
-        {
-            constexpr size_t half = std::bit_ceil (Count) / 2;
-            constexpr auto level = static_cast<size_t> (std::countr_zero (half));
-            return estrin<First, half> (c, powers) + estrin<First + half, Count - half> (c, powers) * powers[level];
-        }
-    }
+    // The odd functions' P (0) and the denominators' Q (0) are 1, which the evaluations below
+    // write as x itself and as 1.
+    static_assert (kTanP[0] == 1.0 && kAtan[0] == 1.0 && kTanhP[0] == 1.0);
+    static_assert (kTanQ[0] == 1.0 && kTanhQ[0] == 1.0);
 
-    template <size_t N>
-    inline double polynomial (const double (&c)[N], double x)
-    {
-        static_assert (N >= 2 && N <= 16);
-        const double x2 = x * x;
-        const double x4 = x2 * x2;
-        const double powers[4] { x, x2, x4, x4 * x4 };
-        return estrin<0, N> (c, powers);
-    }
+    // The polynomials below are written out by hand: their terms are formed in parallel and
+    // summed in a shallow tree, with tan's and atan's leading factor of x (and atan's offset,
+    // log2's exponent) folded into the terms instead of applied at the end. That keeps the
+    // chain of dependent operations short. tanh, whose chain is dominated by its division,
+    // applies its x at the end: folding it in costs more multiplications than it saves.
 
     /** x rounded to the nearest integer (halves to even), without a library call. */
     inline double roundToInteger (double x)
@@ -111,7 +94,16 @@ namespace approx
         const double clamped = std::clamp (x, -1022.0, 1023.0);
         const double whole = roundToInteger (clamped);
         const double scale = std::bit_cast<double> ((static_cast<int64_t> (whole) + 1023) << 52);
-        return polynomial (kExp2, clamped - whole) * scale;
+
+        const auto& c = kExp2;
+        const double f = clamped - whole;
+        const double f2 = f * f;
+        const double f3 = f2 * f;
+        const double f4 = f2 * f2;
+        const double low = ((c[0] + c[1] * f) + c[2] * f2) + (c[3] + c[4] * f) * f3;
+        const double high = ((c[5] + c[6] * f) + c[7] * f2) * (f2 * f3)
+                          + ((c[8] + c[9] * f) + c[10] * f2) * (f4 * f4);
+        return (low + high) * scale;
     }
 
     /** log2 (x) for a positive, finite, normal x; a NaN gives a NaN. */
@@ -124,17 +116,29 @@ namespace approx
         const uint64_t shifted = bits - kSqrtHalfBits;
         const auto exponent = static_cast<int64_t> (shifted) >> 52;
         const double m = std::bit_cast<double> (bits - (static_cast<uint64_t> (exponent) << 52));
-
-        const double s = (m - 1.0) / (m + 1.0);
         // x - x is 0, or a NaN that carries a NaN input through.
-        return s * polynomial (kLog2, s * s) + static_cast<double> (exponent) + (x - x);
+        const double whole = static_cast<double> (exponent) + (x - x);
+
+        const auto& c = kLog2;
+        const double s = (m - 1.0) / (m + 1.0);
+        const double z = s * s;
+        const double sz = s * z;
+        const double sz2 = sz * z;
+        return (((whole + c[0] * s) + c[1] * sz) + (c[2] + c[3] * z) * sz2)
+             + ((c[4] + c[5] * z) + c[6] * (z * z)) * (sz2 * (z * z));
     }
 
     /** tan (x) for |x| <= sqrt 2 (up to 0.45 pi, the highest angle the engine asks for). */
     inline double tan (double x)
     {
+        const auto& p = kTanP;
+        const auto& q = kTanQ;
         const double z = x * x;
-        return x * polynomial (kSin, z) / polynomial (kCos, z);
+        const double xz = x * z;
+        const double z2 = z * z;
+        const double num = (x + p[1] * xz) + (p[2] + p[3] * z) * (xz * z);
+        const double den = ((1.0 + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * (z2 * z);
+        return num / den;
     }
 
     /** atan (x) for any x. */
@@ -152,18 +156,34 @@ namespace approx
         const double den = high ? a : (middle ? a + 1.0 : 1.0);
         const double offset = high ? 2.0 * kQuarterPi : (middle ? kQuarterPi : 0.0);
 
+        const auto& c = kAtan;
         const double r = num / den;
-        return std::copysign (offset + r * polynomial (kAtan, r * r), x);
+        const double z = r * r;
+        const double rz = r * z;
+        const double z2 = z * z;
+        const double rz3 = rz * z2;
+        const double low = ((offset + r) + c[1] * rz) + c[2] * (rz * z);
+        const double upper = (c[3] + c[4] * z) * rz3 + ((c[5] + c[6] * z) + c[7] * z2) * (rz3 * z2);
+        return std::copysign (low + upper, x);
     }
 
-    /** tanh (x) for any x: the rational fit, with the input held to +-14 beyond which tanh
-        is within 1.4e-12 of +-1. One division and a short chain of multiplications, which
-        matters in the filters' Newton solves where every stage waits for the one before. */
+    /** tanh (x) for any x: the rational fit, with the input held to +-kTanhLimit. One
+        division and a short chain of multiplications, which matters in the filters' Newton
+        solves where every stage waits for the one before. */
     inline double tanh (double x)
     {
+        const auto& p = kTanhP;
+        const auto& q = kTanhQ;
         const double c = std::clamp (x, -kTanhLimit, kTanhLimit);
-        const double z = c * c;
-        return c * polynomial (kTanhP, z) / polynomial (kTanhQ, z);
+        const double z = std::min (x * x, kTanhLimit * kTanhLimit); // c * c, one step sooner
+        const double z2 = z * z;
+        const double z3 = z2 * z;
+        const double z5 = z2 * z3;
+        const double num = (((1.0 + p[1] * z) + p[2] * z2) + (p[3] + p[4] * z) * z3)
+                         + ((p[5] + p[6] * z) + p[7] * z2) * z5;
+        const double den = (((1.0 + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * z3)
+                         + ((q[5] + q[6] * z) + q[7] * z2) * z5;
+        return c * num / den;
     }
 }
 

@@ -64,24 +64,32 @@ TEST_P (FastMathAccuracy, StaysWithinItsErrorBoundOverItsRange)
 
 const double kEps = std::numeric_limits<double>::epsilon();
 
+// The largest errors the approximations are held to: what they measure, plus a margin.
+const double kExp2Relative = 4.0 * kEps;
+const double kLog2Relative = 4.0 * kEps;
+const double kTanRelative = 8.0 * kEps;
+constexpr double kAtanRelative = 1.0e-12;
+constexpr double kTanhAbsolute = 1.3e-13;
+constexpr double kTanhSaturated = 5.0e-13;
+
 INSTANTIATE_TEST_SUITE_P (
     FastMath, FastMathAccuracy,
     testing::Values (
         // Cutoff maps, pitch ratios, the cents correction and the glide: exponents of a few octaves.
-        AccuracyCase { "exp2 near zero", exp2, [] (double x) { return std::exp2 (x); }, -2.0, 2.0, 0.0, 4.0 * kEps },
-        AccuracyCase { "exp2 wide", exp2, [] (double x) { return std::exp2 (x); }, -60.0, 60.0, 0.0, 4.0 * kEps },
+        AccuracyCase { "exp2 near zero", exp2, [] (double x) { return std::exp2 (x); }, -2.0, 2.0, 0.0, kExp2Relative },
+        AccuracyCase { "exp2 wide", exp2, [] (double x) { return std::exp2 (x); }, -60.0, 60.0, 0.0, kExp2Relative },
         // Frequencies from below 1 Hz to above the sample rate, and cutoff ratios near 1.
-        AccuracyCase { "log2 frequencies", log2, [] (double x) { return std::log2 (x); }, 1.0e-3, 2.0e5, 4.0 * kEps, 4.0 * kEps },
-        AccuracyCase { "log2 near one", log2, [] (double x) { return std::log2 (x); }, 0.5, 2.0, 1.0e-18, 8.0 * kEps },
+        AccuracyCase { "log2 frequencies", log2, [] (double x) { return std::log2 (x); }, 1.0e-3, 2.0e5, 1.0e-18, kLog2Relative },
+        AccuracyCase { "log2 near one", log2, [] (double x) { return std::log2 (x); }, 0.5, 2.0, 1.0e-18, kLog2Relative },
         // Prewarped cutoffs: pi · f / rate for f from 0 to 0.45 of the rate.
-        AccuracyCase { "tan cutoff range", tan, [] (double x) { return std::tan (x); }, 0.0, 0.45 * std::numbers::pi, 1.0e-18, 4.0 * kEps },
+        AccuracyCase { "tan cutoff range", tan, [] (double x) { return std::tan (x); }, 0.0, 0.45 * std::numbers::pi, 1.0e-18, kTanRelative },
         // The key tuning's warped frequencies, including their reciprocal range.
-        AccuracyCase { "atan", atan, [] (double x) { return std::atan (x); }, -50.0, 50.0, 1.0e-18, 4.0 * kEps },
+        AccuracyCase { "atan", atan, [] (double x) { return std::atan (x); }, -50.0, 50.0, 1.0e-18, kAtanRelative },
         AccuracyCase { "atan small", atan, [] (double x) { return std::atan (x); }, -1.0e-3, 1.0e-3, 1.0e-22, 4.0 * kEps },
         // Filter stages: tanh of drive times a node value, well past saturation.
-        AccuracyCase { "tanh", tanh, [] (double x) { return std::tanh (x); }, -14.0, 14.0, 1.0e-13, 0.0 },
-        AccuracyCase { "tanh saturated", tanh, [] (double x) { return std::tanh (x); }, -40.0, 40.0, 1.5e-12, 0.0 },
-        AccuracyCase { "tanh small", tanh, [] (double x) { return std::tanh (x); }, -1.0e-3, 1.0e-3, 0.0, 1.0e-12 }),
+        AccuracyCase { "tanh", tanh, [] (double x) { return std::tanh (x); }, -14.0, 14.0, kTanhAbsolute, 0.0 },
+        AccuracyCase { "tanh saturated", tanh, [] (double x) { return std::tanh (x); }, -40.0, 40.0, kTanhSaturated, 0.0 },
+        AccuracyCase { "tanh small", tanh, [] (double x) { return std::tanh (x); }, -1.0e-3, 1.0e-3, 0.0, 4.0 * kEps }),
     [] (const testing::TestParamInfo<AccuracyCase>& param)
     {
         std::string name = param.param.name;
@@ -119,9 +127,9 @@ TEST (FastMath, OddFunctionsAreOddAndTanhSaturates)
         EXPECT_EQ (tan (-x), -tan (x)) << x;
     }
 
-    EXPECT_NEAR (tanh (30.0), 1.0, 1.5e-12);
-    EXPECT_NEAR (tanh (-1.0e6), -1.0, 1.5e-12);
-    EXPECT_NEAR (tanh (std::numeric_limits<double>::infinity()), 1.0, 1.5e-12);
+    EXPECT_NEAR (tanh (30.0), 1.0, kTanhSaturated);
+    EXPECT_NEAR (tanh (-1.0e6), -1.0, kTanhSaturated);
+    EXPECT_NEAR (tanh (std::numeric_limits<double>::infinity()), 1.0, kTanhSaturated);
     EXPECT_LE (tanh (1.0e6), 1.0);
 }
 
