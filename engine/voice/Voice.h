@@ -82,8 +82,12 @@ public:
         key by the partial amount alone. */
     bool keepsFilterRinging() const
     {
+        // The model first: every idle Mark I slot asks this each sample.
+        if (filterModel != 1)
+            return false;
+
         const bool keyTrackedOnly = settings.vcfKeyTune == 0 && settings.vcfKeyTrack > 0.0f;
-        return filterModel == 1 && crossfadeDir == 0 && settings.resonanceC >= 0.85f && ! keyTrackedOnly;
+        return crossfadeDir == 0 && settings.resonanceC >= 0.85f && ! keyTrackedOnly;
     }
 
     double sampleRate = 44100.0;
