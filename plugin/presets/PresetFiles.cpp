@@ -1,67 +1,11 @@
 #include "PresetFiles.h"
 
-#include <algorithm>
+#include "UntrustedXml.h"
+
 #include <filesystem>
-#include <string_view>
 
 namespace
 {
-// The framework's XML parser descends recursively into child elements, so a file of deeply
-// nested elements would run the thread out of stack. Nesting can never go deeper than the
-// number of start tags that are not closed in place; a preset has one (the root).
-constexpr int kMaxOpenElements = 1000;
-
-bool hasFewOpenElements (std::string_view text)
-{
-    int openElements = 0;
-    size_t i = 0;
-
-    const auto skipPast = [&] (std::string_view end)
-    {
-        const auto at = text.find (end, i);
-        i = (at == std::string_view::npos) ? text.size() : at + end.size();
-    };
-
-    while ((i = text.find ('<', i)) != std::string_view::npos)
-    {
-        const auto rest = text.substr (i);
-
-        if (rest.starts_with ("<!--"))
-            skipPast ("-->");
-        else if (rest.starts_with ("<![CDATA["))
-            skipPast ("]]>");
-        else if (rest.starts_with ("<?"))
-            skipPast ("?>");
-        else if (rest.starts_with ("<!") || rest.starts_with ("</"))
-            skipPast (">");
-        else
-        {
-            // A start tag: its end is the first '>' outside a quoted attribute value.
-            char quote = 0;
-            char previous = 0;
-
-            for (++i; i < text.size(); ++i)
-            {
-                const char c = text[i];
-
-                if (quote != 0)
-                    quote = (c == quote) ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-
-                previous = c;
-            }
-
-            if (previous != '/' && ++openElements > kMaxOpenElements)
-                return false;
-        }
-    }
-
-    return true;
-}
-
 std::filesystem::path toPath (const juce::File& file)
 {
     return std::filesystem::path (reinterpret_cast<const char8_t*> (file.getFullPathName().toRawUTF8()));
@@ -81,17 +25,16 @@ juce::String loadSmallTextFile (const juce::File& file)
         || static_cast<juce::int64> (in.readIntoMemoryBlock (bytes, kMaxPresetFileBytes + 1)) > kMaxPresetFileBytes)
         return {};
 
-    return juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
+    // Zeros after the data: the decoder would read a multi-byte character cut off at the end
+    // of the file past the data.
+    const auto size = bytes.getSize();
+    bytes.setSize (size + 4, true);
+    return juce::String::createStringFromData (bytes.getData(), static_cast<int> (size));
 }
 
 std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
 {
-    const auto text = loadSmallTextFile (file);
-
-    if (text.isEmpty() || ! hasFewOpenElements (text.toRawUTF8()))
-        return nullptr;
-
-    return juce::parseXML (text);
+    return parseUntrustedXml (loadSmallTextFile (file));
 }
 
 bool replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes)

@@ -6,13 +6,13 @@
 
 /** Reading and writing the files of the user preset folder safely: a write never leaves a
     half-written file in place of the old one, and a junk file is refused before the XML
-    parser can be hurt by it. */
+    parser can be hurt by it (parseUntrustedXml). */
 
 /** The largest preset file that is read; a preset takes a few kilobytes. */
 inline constexpr juce::int64 kMaxPresetFileBytes = 1 << 20;
 
 /** The document of a user preset file, or null when the file is missing, too large, not XML
-    or nested deeper than a preset can be. */
+    or refused by parseUntrustedXml. */
 std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file);
 
 /** A text file's content, or empty when it is missing or larger than a preset file may be. */

@@ -2,6 +2,7 @@
 
 #include "FactoryPresets.h"
 #include "PresetFiles.h"
+#include "UntrustedXml.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ bool readFactoryPreset (int factoryIndex, PresetData& data)
     if (! juce::isPositiveAndBelow (factoryIndex, kNumFactoryPresets))
         return false;
 
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (factoryPresetTable[static_cast<size_t> (factoryIndex)].document));
+    const auto xml = parseUntrustedXml (juce::String::fromUTF8 (factoryPresetTable[static_cast<size_t> (factoryIndex)].document));
     return xml != nullptr && readPresetXml (*xml, data);
 }
 

@@ -59,5 +59,17 @@ protected:
     }
 
     VoiceSlot& slot (int i) { return processor.voices[(size_t) i]; }
+
+    /** The diary file's lines after writing out what the processor's diary holds. */
+    juce::StringArray diaryLines()
+    {
+        processor.diary.flush();
+        const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("ZORVEL").getChildFile ("jq04_diario.txt");
+        juce::StringArray lines;
+        lines.addLines (file.loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
 };
 } // namespace jq04test

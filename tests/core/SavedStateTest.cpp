@@ -1,8 +1,10 @@
 #include "ProcessorFixture.h"
+#include "StateBlock.h"
 
 #include <cstring>
 
 using jq04test::ProcessorFixture;
+using jq04test::wrapAsStateBlock;
 
 namespace
 {
@@ -19,30 +21,6 @@ protected:
     juce::String xmlTextOf (const juce::MemoryBlock& block)
     {
         return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
-    }
-
-    juce::MemoryBlock wrap (const juce::String& xmlText)
-    {
-        juce::MemoryBlock block;
-        const auto utf8 = xmlText.toRawUTF8();
-        const auto n = (uint32_t) std::strlen (utf8);
-        const uint32_t magic = 0x21324356;
-        block.append (&magic, 4);
-        block.append (&n, 4);
-        block.append (utf8, n);
-        block.append ("", 1);
-        return block;
-    }
-
-    juce::StringArray diaryLines()
-    {
-        processor.diary.flush();
-        const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("ZORVEL").getChildFile ("jq04_diario.txt");
-        juce::StringArray lines;
-        lines.addLines (file.loadFileAsString());
-        lines.removeEmptyStrings();
-        return lines;
     }
 
     int indexOfLineContaining (const juce::StringArray& lines, const juce::String& text, int from = 0)
@@ -108,12 +86,12 @@ TEST_F (SavedStateTest, LowerCaseRootIsAcceptedAndKeptAndOtherRootsAreIgnored)
     set ("cutoff", 0.25f);
     const auto text = xmlTextOf (save (processor)).replace ("<PARAMETERS", "<parameters").replace ("</PARAMETERS>", "</parameters>");
     set ("cutoff", 0.6f);
-    const auto lower = wrap (text);
+    const auto lower = wrapAsStateBlock (text);
     processor.setStateInformation (lower.getData(), (int) lower.getSize());
     EXPECT_NEAR (processor.apvts.getRawParameterValue ("cutoff")->load(), 0.25f, 1e-6f);
     EXPECT_TRUE (xmlTextOf (save (processor)).contains ("<parameters"));
 
-    const auto other = wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <STATE unitSeed=\"5\"/>");
+    const auto other = wrapAsStateBlock ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <STATE unitSeed=\"5\"/>");
     const auto seed = processor.unitSeed.load();
     processor.setStateInformation (other.getData(), (int) other.getSize());
     EXPECT_EQ (processor.unitSeed.load(), seed);
@@ -129,7 +107,7 @@ TEST_F (SavedStateTest, UnitSeedTextsParseAsSaturatingDecimalsKeepingTheLow32Bit
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        const auto block = wrap (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS unitSeed=\"") + c.text + "\"/>");
+        const auto block = wrapAsStateBlock (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS unitSeed=\"") + c.text + "\"/>");
         processor.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (processor.unitSeed.load(), c.seed);
     }
@@ -166,7 +144,7 @@ TEST_F (SavedStateTest, RestoreLogsBeforeTheModelChangeAndAfterInOrder)
 
     // Two filterMode entries: the second one counts for the first diary line.
     text = text.replace ("</PARAMETERS>", "<PARAM id=\"filterMode\" value=\"1\"/></PARAMETERS>");
-    const auto block = wrap (text);
+    const auto block = wrapAsStateBlock (text);
     processor.setStateInformation (block.getData(), (int) block.getSize());
 
     const auto lines = diaryLines();

@@ -14,33 +14,61 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate, i
     return format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
 }
 
-juce::MemoryBlock withUnitSeed (const juce::MemoryBlock& hostedState, uint32_t seed)
+namespace
 {
-    // The host wraps the component's state (our own block, then the wrapper's private
-    // data) in base64 inside its XML.
-    auto host = juce::AudioProcessor::getXmlFromBinary (hostedState.getData(), (int) hostedState.getSize());
-    auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
-    juce::MemoryBlock componentState;
-    if (component == nullptr || ! componentState.fromBase64Encoding (component->getAllSubText()) || componentState.getSize() < 9)
+// The host wraps the component's state (the instrument's own block, then the wrapper's
+// private data) in base64 inside its XML; this is that state taken apart.
+struct ComponentState
+{
+    std::unique_ptr<juce::XmlElement> host;
+    juce::XmlElement* component = nullptr;
+    juce::MemoryBlock data; // own block followed by the wrapper's data
+    size_t ownSize = 0;
+};
+
+ComponentState takeApart (const juce::MemoryBlock& hostedState)
+{
+    ComponentState state;
+    state.host = juce::AudioProcessor::getXmlFromBinary (hostedState.getData(), (int) hostedState.getSize());
+    state.component = state.host != nullptr ? state.host->getChildByName ("IComponent") : nullptr;
+    if (state.component == nullptr || ! state.data.fromBase64Encoding (state.component->getAllSubText()) || state.data.getSize() < 9)
         return {};
 
     uint32_t length = 0;
-    componentState.copyTo (&length, 4, 4);
-    const auto ownSize = (size_t) length + 9;
-    auto own = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) ownSize);
+    state.data.copyTo (&length, 4, 4);
+    state.ownSize = std::min ((size_t) length + 9, state.data.getSize());
+    return state;
+}
+} // namespace
+
+juce::MemoryBlock withOwnState (const juce::MemoryBlock& hostedState, const juce::MemoryBlock& ownState)
+{
+    auto state = takeApart (hostedState);
+    if (state.component == nullptr)
+        return {};
+
+    juce::MemoryBlock rebuilt (ownState);
+    rebuilt.append (static_cast<const char*> (state.data.getData()) + state.ownSize, state.data.getSize() - state.ownSize);
+
+    state.component->deleteAllTextElements();
+    state.component->addTextElement (rebuilt.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*state.host, result);
+    return result;
+}
+
+juce::MemoryBlock withUnitSeed (const juce::MemoryBlock& hostedState, uint32_t seed)
+{
+    const auto state = takeApart (hostedState);
+    auto own = state.component != nullptr ? juce::AudioProcessor::getXmlFromBinary (state.data.getData(), (int) state.ownSize)
+                                          : nullptr;
     if (own == nullptr)
         return {};
 
     own->setAttribute ("unitSeed", juce::String (seed));
-    juce::MemoryBlock rebuilt;
-    juce::AudioProcessor::copyXmlToBinary (*own, rebuilt);
-    rebuilt.append (static_cast<const char*> (componentState.getData()) + ownSize, componentState.getSize() - ownSize);
-
-    component->deleteAllTextElements();
-    component->addTextElement (rebuilt.toBase64Encoding());
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*host, result);
-    return result;
+    juce::MemoryBlock ownState;
+    juce::AudioProcessor::copyXmlToBinary (*own, ownState);
+    return withOwnState (hostedState, ownState);
 }
 
 juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& plugin, const juce::String& name)

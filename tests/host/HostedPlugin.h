@@ -13,6 +13,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate = 
     with that seed had saved it: for tests that need the slow drift to be reproducible. */
 juce::MemoryBlock withUnitSeed (const juce::MemoryBlock& hostedState, uint32_t seed);
 
+/** A hosted instance's saved state with the instrument's own block (magic, length, text and a
+    zero, as the instrument writes it) replaced by `ownState`, which may hold any bytes. */
+juce::MemoryBlock withOwnState (const juce::MemoryBlock& hostedState, const juce::MemoryBlock& ownState);
+
 /** The hosted parameter whose name is `name`, or null. */
 juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance&, const juce::String& name);
 } // namespace jq04test
