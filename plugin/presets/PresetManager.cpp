@@ -251,9 +251,25 @@ void PresetManager::loadInitPatch()
     baseline = getParameterValues();
 }
 
+juce::String userPresetFileName (const juce::String& name)
+{
+    const auto legalName = juce::File::createLegalFileName (name.trim());
+    if (legalName.isEmpty() || legalName.startsWithChar ('.'))
+        return {};
+    return legalName + kPresetFileExtension;
+}
+
 bool PresetManager::saveUserPreset (const juce::String& name, const juce::String& category, bool overwrite,
                                     juce::String& errorText)
 {
+    const auto trimmed = name.trim();
+    const auto fileName = userPresetFileName (trimmed);
+    if (fileName.isEmpty())
+    {
+        errorText = "Cannot make a file name of \"" + trimmed + "\"";
+        return false;
+    }
+
     const auto folder = getUserPresetFolder();
 
     if (folder == juce::File() || ! folder.createDirectory().wasOk())
@@ -262,8 +278,7 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
         return false;
     }
 
-    const auto trimmed = name.trim();
-    const auto file = folder.getChildFile (juce::File::createLegalFileName (trimmed) + kPresetFileExtension);
+    const auto file = folder.getChildFile (fileName);
 
     if (file.existsAsFile() && ! overwrite)
         return false;

@@ -16,6 +16,11 @@ juce::File getUserPresetFolder();
 /** The six preset categories, in menu order. */
 const juce::StringArray& getPresetCategories();
 
+/** The file name under which a user preset of this name is saved: the trimmed name's legal
+    file name with the preset extension. Empty when that legal name is empty or begins with a
+    dot: such a file would be hidden, and the preset list never shows hidden files. */
+juce::String userPresetFileName (const juce::String& name);
+
 /** Sets every ranged parameter to the normalised value that the preset gives it; each
     parameter that changes is one host gesture of its own, the others are left alone. */
 void applyPresetData (juce::AudioProcessorValueTreeState& apvts, const PresetData& data);
@@ -52,7 +57,9 @@ public:
 
     /** Writes the current sound as a user preset named after the trimmed name. False with
         `errorText` untouched when the file exists and `overwrite` is false (the caller asks
-        to confirm); false with "Cannot create " or "Cannot write " and a path on failure. */
+        to confirm); false with "Cannot create " or "Cannot write " and a path on failure,
+        and with "Cannot make a file name of " and the quoted name when the name gives no
+        `userPresetFileName`. */
     bool saveUserPreset (const juce::String& name, const juce::String& category, bool overwrite,
                          juce::String& errorText);
 

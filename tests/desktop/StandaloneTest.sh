@@ -2,7 +2,11 @@
 # The standalone program on a real X display (run under Xvfb): it opens its window with the
 # editor; a click on the model switch turns it to Mark II; closing the window saves the state
 # in the program's settings file; the next start brings Mark II back. Pictures of both starts
-# are left in the output folder.
+# are left in the output folder. Then, with real presses, moves and keys through the
+# framework's own event path: a click that wobbles turns a switch once, a drag picks a
+# position, and Down in the preset browser loads the next row after a click on a row or on
+# the list's scroll bar. Each of these runs ends with a close, and the state saved by it
+# tells what the run did.
 #   StandaloneTest.sh PROGRAM PROBE OUTPUT_FOLDER
 set -euo pipefail
 
@@ -96,3 +100,58 @@ close_program
 grep -q "setState: dopo  Mk II (1.000)" "$diary" || fail "the saved state was not restored"
 grep -q "editor aperto  Mk II (1.000)" "$diary" || fail "the editor did not open in Mark II"
 echo "standalone: window, editor, model switch, state saved and restored"
+
+saved_state_shows() { "$probe" savedstate "$settings" | grep -qF "$1"; }
+
+# The diary lines of the last run after its editor opened: what the run's own input did,
+# without the restore of the saved state.
+diary_since_editor_opened() { awk '/editor aperto/ { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= NR; ++i) print line[i] }' "$diary"; }
+
+# From the restored Mark II with the key-track switch off. A press on the Mark I side of the
+# model switch whose pointer wobbles 2 pixels before the release is one click: the switch
+# turns exactly once. A drag across the three-way key-track switch (cap centres at x 678,
+# 699 and 720, y 352 of the synth panel) selects the position under the pointer: the third,
+# which turns both the key track and its second parameter on.
+start_program switches
+"$probe" drag "$title" 724 $((title_bar + model_switch_y)) 726 $((title_bar + model_switch_y)) || fail "no press"
+key_track_y=$((title_bar + 48 + 352))
+"$probe" drag "$title" 678 $key_track_y 690 $key_track_y 705 $key_track_y 720 $key_track_y || fail "no drag"
+close_program
+model_changes=$(diary_since_editor_opened | grep -c "CAMBIO modello" || true)
+[ "$model_changes" = 1 ] || fail "a click with a wobble turned the model switch $model_changes times"
+saved_state_shows '<PARAM id="filterMode" value="0.0"/>' || fail "a click with a wobble did not turn the model switch to Mark I"
+saved_state_shows '<PARAM id="vcfKeyTrack" value="1.0"/>' && saved_state_shows '<PARAM id="vcfKeyTune" value="1.0"/>' \
+    || fail "a drag across the key-track switch did not select its third position"
+echo "standalone: a click with a wobble turns a switch once, a drag selects the position under the pointer"
+
+# The preset browser, opened by its button, lies at (112, 44) of the editor: its BANK rows at
+# y 30 + 29 i of it, its list at (321, 47) with rows 29 pixels high and a 6-pixel scroll bar
+# on the right, which shows with either factory bank under the type "All".
+open_browser() { "$probe" click "$title" 168 $((title_bar + 24)) || fail "no click on Presets"; }
+click_bank() { "$probe" click "$title" 172 $((title_bar + 44 + 30 + 29 * $1 + 14)) || fail "no click on bank $1"; }
+click_row() { "$probe" click "$title" 483 $((title_bar + 44 + 47 + 29 * $1 + 14)) || fail "no click on row $1"; }
+click_scroll_bar_below_thumb() { "$probe" click "$title" 868 $((title_bar + 44 + 47 + 200)) || fail "no click on the scroll bar"; }
+press_down() { "$probe" key "$title" Down || fail "no key press"; }
+
+# Mark I: a click on Trumpet, then Down loads the next row, Synth Clav.
+start_program browser-mark-i
+open_browser
+click_bank 0
+click_row 2
+press_down
+close_program
+saved_state_shows 'presetKey="F:04_MkI_Synth_Clav.jq04preset"' || fail "Down after a click on a Mark I row did not load the next row"
+
+# Mark II: a click on Acid Bass, Down loads Squelch Lead; a click on the scroll bar, and Down
+# loads Ladder Flute. Each key that failed would leave an earlier preset.
+start_program browser-mark-ii
+open_browser
+click_bank 1
+click_row 1
+press_down
+click_scroll_bar_below_thumb
+press_down
+close_program
+saved_state_shows 'presetKey="F:15_MkII_Ladder_Flute.jq04preset"' \
+    || fail "Down after a click on a Mark II row and after a click on the scroll bar did not load the next rows"
+echo "standalone: Down in the browser loads the next preset after a click on a row or on the scroll bar"

@@ -6,14 +6,42 @@
 //   jq04_window_probe snapshot TITLE FILE     saves what the window shows as PNG
 //   jq04_window_probe size TITLE              prints the window's width and height
 //   jq04_window_probe click TITLE X Y         left click at (X, Y) of the window
+//   jq04_window_probe drag TITLE X Y X Y...   left-button press at the first point, moves
+//                                             through the others, release at the last
+//   jq04_window_probe key TITLE KEY           press and release of a key by its X name
+//                                             ("Down", "Return"): it goes to the focus
 //   jq04_window_probe close TITLE             the close button's request
 //   jq04_window_probe list                    prints the titles of the shown top-level windows
+//   jq04_window_probe savedstate SETTINGS     prints, as XML, the plug-in state that the
+//                                             standalone program keeps in its settings file
 //   jq04_window_probe hold                    creates the window manager's protocol atoms and
 //                                             stays connected until terminated (see below)
 // Exits with 0 on success, 1 when the window is missing or the action fails, 2 on bad use.
 #include "X11Desktop.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <iostream>
+
+namespace
+{
+/** The state that the framework's standalone wrapper stores under "filterState" in its
+    settings file: the processor's state blob, in the framework's own base-64 text. */
+std::unique_ptr<juce::XmlElement> savedState (const juce::File& settingsFile)
+{
+    const auto settings = juce::parseXML (settingsFile);
+    if (settings == nullptr)
+        return nullptr;
+
+    for (const auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+    {
+        juce::MemoryBlock blob;
+        if (value->getStringAttribute ("name") == "filterState" && blob.fromBase64Encoding (value->getStringAttribute ("val")))
+            return juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    }
+    return nullptr;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -37,9 +65,19 @@ int main (int argc, char** argv)
         return desktop.isOpen() ? 0 : 1;
     }
 
+    if (args.size() == 2 && args[0] == "savedstate")
+    {
+        const auto state = savedState (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+        if (state == nullptr)
+            return 1;
+        std::cout << state->toString() << "\n";
+        return 0;
+    }
+
     if (args.size() < 2)
     {
-        std::cerr << "usage: jq04_window_probe wait|gone|snapshot|click|close TITLE [...] | list\n";
+        std::cerr << "usage: jq04_window_probe wait|gone|painted|snapshot|size|click|drag|key|close TITLE [...] | list | hold"
+                     " | savedstate SETTINGS\n";
         return 2;
     }
 
@@ -101,6 +139,17 @@ int main (int argc, char** argv)
 
     if (command == "click" && args.size() == 4)
         return desktop.click (*window, args[2].getIntValue(), args[3].getIntValue()) ? 0 : 1;
+
+    if (command == "drag" && args.size() >= 6 && args.size() % 2 == 0)
+    {
+        std::vector<juce::Point<int>> path;
+        for (int i = 2; i < args.size(); i += 2)
+            path.push_back ({ args[i].getIntValue(), args[i + 1].getIntValue() });
+        return desktop.drag (*window, path) ? 0 : 1;
+    }
+
+    if (command == "key" && args.size() == 3)
+        return desktop.typeKey (args[2]) ? 0 : 1;
 
     if (command == "close" && args.size() == 2)
     {

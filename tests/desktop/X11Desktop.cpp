@@ -42,17 +42,47 @@ void pause (double seconds)
 {
     std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
 }
+
+// A window can be destroyed between the moment it is listed and a question about it (its
+// attributes, its title). On the desktop's own display that request then just fails, as for
+// a missing window, instead of the default handler ending the program.
+Display* displayWithVanishingWindows = nullptr;
+XErrorHandler otherErrorHandler = nullptr;
+
+int handleXError (Display* errorDisplay, XErrorEvent* error)
+{
+    if (errorDisplay == displayWithVanishingWindows && (error->error_code == BadWindow || error->error_code == BadDrawable))
+        return 0;
+    return otherErrorHandler != nullptr ? otherErrorHandler (errorDisplay, error) : 0;
+}
+
+bool hasXTest (Display* display)
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return display != nullptr && XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor);
+}
 } // namespace
 
 X11Desktop::X11Desktop()
     : display (XOpenDisplay (nullptr))
 {
+    if (display == nullptr)
+        return;
+
+    // Once per process: a second desktop must not chain the handler to itself.
+    static const bool handlerInstalled = [] { otherErrorHandler = XSetErrorHandler (handleXError); return true; }();
+    (void) handlerInstalled;
+    displayWithVanishingWindows = display;
 }
 
 X11Desktop::~X11Desktop()
 {
-    if (display != nullptr)
-        XCloseDisplay (display);
+    if (display == nullptr)
+        return;
+
+    if (displayWithVanishingWindows == display)
+        displayWithVanishingWindows = nullptr;
+    XCloseDisplay (display);
 }
 
 std::vector<std::pair<unsigned long, juce::String>> X11Desktop::topLevelWindows() const
@@ -157,18 +187,52 @@ juce::Image X11Desktop::capture (unsigned long window) const
 
 bool X11Desktop::click (unsigned long window, int x, int y) const
 {
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (display == nullptr || ! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
+    return drag (window, { { x, y } });
+}
+
+bool X11Desktop::drag (unsigned long window, const std::vector<juce::Point<int>>& path) const
+{
+    if (! hasXTest (display) || path.empty())
         return false;
 
     const auto area = screenArea (window);
-    XTestFakeMotionEvent (display, -1, area.getX() + x, area.getY() + y, CurrentTime);
-    XSync (display, False);
+    const auto moveTo = [&] (juce::Point<int> p)
+    {
+        XTestFakeMotionEvent (display, -1, area.getX() + p.x, area.getY() + p.y, CurrentTime);
+        XSync (display, False);
+    };
+
+    // The framework takes a press held for 300 ms as a drag: the steps keep a short path
+    // well below that, so that it stays a click unless it moves far enough.
+    moveTo (path.front());
     pause (0.05);
     XTestFakeButtonEvent (display, Button1, True, CurrentTime);
     XSync (display, False);
-    pause (0.05);
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        pause (0.02);
+        moveTo (path[i]);
+    }
+    pause (0.02);
     XTestFakeButtonEvent (display, Button1, False, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
+bool X11Desktop::typeKey (const juce::String& keyName) const
+{
+    if (! hasXTest (display))
+        return false;
+
+    const auto keySym = XStringToKeysym (keyName.toRawUTF8());
+    const auto keyCode = keySym == NoSymbol ? 0 : XKeysymToKeycode (display, keySym);
+    if (keyCode == 0)
+        return false;
+
+    XTestFakeKeyEvent (display, keyCode, True, CurrentTime);
+    XSync (display, False);
+    pause (0.02);
+    XTestFakeKeyEvent (display, keyCode, False, CurrentTime);
     XSync (display, False);
     return true;
 }

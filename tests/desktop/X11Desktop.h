@@ -13,7 +13,8 @@ struct _XDisplay;
 namespace jq04test
 {
 /** The few things the desktop tests do on a real X display (under Xvfb): find a window by
-    its title, picture it, click into it and ask it to close, as a user would. */
+    its title, picture it, click, drag and type into it and ask it to close, as a user would.
+    A window that vanishes while it is being asked about counts as missing. */
 class X11Desktop
 {
 public:
@@ -40,6 +41,14 @@ public:
 
     /** A left click at (x, y) of the window, through the XTEST extension. */
     bool click (unsigned long window, int x, int y) const;
+
+    /** A left-button press at the path's first point of the window, moves through the
+        others and the release at the last, through the XTEST extension. */
+    bool drag (unsigned long window, const std::vector<juce::Point<int>>& path) const;
+
+    /** A press and release of the key with this X key name ("Down", "Return", "a", ...),
+        through the XTEST extension; it goes where the keyboard focus is. */
+    bool typeKey (const juce::String& keyName) const;
 
     /** Creates the atoms that a window manager's protocols use (WM_PROTOCOLS,
         WM_DELETE_WINDOW, ...). A program that starts on a display without a window manager

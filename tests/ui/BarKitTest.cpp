@@ -57,6 +57,33 @@ TEST_F (BarKitTest, EveryFaceLoadsAndTheLogoHasAnOutline)
     EXPECT_FALSE (fonts->logo.isEmpty());
 }
 
+TEST_F (BarKitTest, ANullFaceGivesTheDefaultSansSerifAndTheWidgetsStillDraw)
+{
+    const auto font = makeFont (nullptr, 11.0f, 0.06f);
+    EXPECT_EQ (font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
+    EXPECT_NEAR (font.getHeightInPoints(), 11.0f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (font.getExtraKerningFactor(), 0.06f / 1.2f);
+
+    // A set whose faces all failed to load: the button's label and the dialog's texts still
+    // come out, in the fallback font.
+    Fonts broken;
+    broken.faces.fill (nullptr);
+
+    BarButton button (broken, "Save", {});
+    button.setBounds (0, 0, 110, 30);
+    EXPECT_GT (button.preferredWidth(), 30);
+    const auto buttonImage = uitest::render (button);
+    EXPECT_TRUE (uitest::anyPixelDiffers (buttonImage, { 30, 8, 50, 14 }, juce::Colour (kBarPalette.buttonFill), 40));
+
+    ZORVELJQ04Processor processor;
+    SaveDialog dialog (broken, processor.presetManager);
+    dialog.setBounds (0, 0, 380, 232);
+    dialog.open ("", "");
+    dialog.save();
+    const auto dialogImage = uitest::render (dialog);
+    EXPECT_TRUE (uitest::anyPixelDiffers (dialogImage, { 14, 164, 200, 16 }, juce::Colour (kBarPalette.popupFill), 40));
+}
+
 TEST_F (BarKitTest, TheFacesHoldEveryCharacterTheBarDraws)
 {
     const juce::String characters = juce::String::fromUTF8 ("\xc2\xb7\xe2\x80\xa6\xe2\x86\x91\xe2\x86\x93\xe2\x86\xb5");
@@ -298,6 +325,23 @@ TEST_F (SaveDialogTest, BlankNameAsksForOne)
     dialog->save();
     EXPECT_EQ (dialog->message, "Type a name first.");
     EXPECT_EQ (done, 0);
+}
+
+TEST_F (SaveDialogTest, NamesThatWouldHideThePresetAskForABetterStart)
+{
+    for (const juce::String name : { "???", "///", "::", " .hidden" })
+    {
+        dialog->open (name, "");
+        dialog->save();
+        EXPECT_EQ (dialog->message, "Begin the name with a letter or digit.") << name;
+    }
+    EXPECT_EQ (done, 0);
+    EXPECT_FALSE (getUserPresetFolder().exists()) << "nothing written, hidden files neither";
+
+    dialog->open ("?Lead", "");
+    dialog->save();
+    EXPECT_EQ (done, 1);
+    EXPECT_TRUE (userPreset ("Lead").existsAsFile());
 }
 
 TEST_F (SaveDialogTest, ExistingNameNeedsASecondPressAndTypingResetsIt)

@@ -165,6 +165,24 @@ TEST_F (StepperTest, DragSelectsTheNearestAndTheReleaseChangesNothingMore)
     EXPECT_EQ (recorder.count (Kind::end), 1);
 }
 
+TEST_F (StepperTest, MovesBeforeTheFrameworkCountsADragLeaveOneClick)
+{
+    zorvel::BitmapStepper stepper (first);
+    makeTwoWay (stepper);
+    recorder.events.clear();
+
+    // A press over the right cap that wobbles 2 pixels: drag events the framework does not
+    // count as a drag yet, then the release of a click.
+    const auto at = local (stepper, 768.0f, 429.0f);
+    stepper.mouseDown (uitest::mouseEvent (stepper, at, at));
+    for (const auto dx : { 1.0f, 2.0f })
+        stepper.mouseDrag (uitest::mouseEvent (stepper, at.translated (dx, 0.0f), at));
+    stepper.mouseUp (uitest::mouseEvent (stepper, at.translated (2.0f, 0.0f), at));
+
+    EXPECT_EQ (first.getValue(), 1.0f);
+    EXPECT_EQ (recorder.count (Kind::begin), 1) << "toggled exactly once";
+}
+
 TEST_F (StepperTest, ClickOnAThreeWaySwitchPicksTheNearestPosition)
 {
     zorvel::BitmapStepper stepper (first);

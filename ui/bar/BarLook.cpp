@@ -48,7 +48,10 @@ std::shared_ptr<Fonts> Fonts::getShared()
 
 juce::Font makeFont (juce::Typeface::Ptr face, float pointHeight, float letterSpacing)
 {
-    return juce::Font (face).withPointHeight (pointHeight).withExtraKerningFactor (letterSpacing / 1.2f);
+    // A face that failed to load falls back to the framework's default sans-serif, so the
+    // bar still draws: juce::Font (face) would read through the null pointer.
+    const auto base = face != nullptr ? juce::Font (face) : juce::Font();
+    return base.withPointHeight (pointHeight).withExtraKerningFactor (letterSpacing / 1.2f);
 }
 
 float textWidth (const juce::Font& font, const juce::String& text)

@@ -46,7 +46,8 @@ struct BarPalette
 
 inline constexpr BarPalette kBarPalette {};
 
-/** A font on one of the shared faces; letter spacing is a plain factor (0.06 for 6 %). */
+/** A font on one of the shared faces; letter spacing is a plain factor (0.06 for 6 %). A null
+    face (one that failed to load) gives the default sans-serif at that height and spacing. */
 juce::Font makeFont (juce::Typeface::Ptr face, float pointHeight, float letterSpacing);
 
 /** The width of a text in a font, as the bar measures it. */

@@ -33,6 +33,9 @@ Browser::Browser (Fonts& fontSet, PresetManager& manager)
       openFolderButton (fontSet, "Open user folder", {})
 {
     addAndMakeVisible (viewport);
+    // The browser keeps the keys: a viewport that wanted focus would take it on a click in
+    // the list and spend Up and Down on scrolling once its scroll bar shows.
+    viewport.setWantsKeyboardFocus (false);
     viewport.setViewedComponent (&list, false);
     viewport.setScrollBarsShown (true, false, false, false);
     viewport.setScrollBarThickness (kScrollBarThickness);

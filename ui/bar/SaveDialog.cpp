@@ -80,9 +80,11 @@ void SaveDialog::open (const juce::String& name, const juce::String& category)
 void SaveDialog::save()
 {
     const auto name = nameField.getText().trim();
-    if (name.isEmpty())
+    if (name.isEmpty() || userPresetFileName (name).isEmpty())
     {
-        message = "Type a name first.";
+        // No file name, or one that starts with a dot, would hide the preset from the list;
+        // a name that begins with a letter or digit always gives a visible file.
+        message = name.isEmpty() ? "Type a name first." : "Begin the name with a letter or digit.";
         repaint();
         return;
     }

@@ -98,7 +98,9 @@ void BitmapStepper::mouseDown (const juce::MouseEvent&)
 
 void BitmapStepper::mouseDrag (const juce::MouseEvent& event)
 {
-    if (positions.size() >= 2)
+    // The release uses the same test: a press with a small wobble stays one click, which
+    // the release then toggles once, instead of a tiny drag that the release undoes.
+    if (positions.size() >= 2 && event.mouseWasDraggedSinceMouseDown())
         selectPosition (nearestPosition (event.getPosition()));
 }
 

@@ -231,7 +231,7 @@ TEST_F (PresetOperationsTest, FileNamesDropIllegalCharactersAndStopAt128)
 
     const struct { juce::String name, fileName; } cases[] = {
         { "a\"b#c@d,e;f:g<h>i*j^k|l?m\\n/o", "abcdefghijklmno" },
-        { "../../escape", "....escape" },
+        { "a/../../escape", "a....escape" },
         { longName, juce::String::repeatedString ("a", 128) },
         { dotted, juce::String::repeatedString ("b", 125) + ".v2" },
     };
@@ -248,6 +248,29 @@ TEST_F (PresetOperationsTest, FileNamesDropIllegalCharactersAndStopAt128)
     }
 
     EXPECT_EQ (folderContents().size(), 4);
+}
+
+TEST_F (PresetOperationsTest, NamesThatGiveNoVisibleFileNameAreRefused)
+{
+    // Each would be the file ".jq04preset" or another hidden one, which the list never shows.
+    setReal ("cutoff", 0.3f);
+    const auto before = manager->getParameterValues();
+    for (const juce::String name : { "???", "///", "::", "  \"<>|*^  ", "", "   ", ".hidden", "../../escape", "?.x" })
+    {
+        EXPECT_EQ (userPresetFileName (name), juce::String()) << name;
+        juce::String error;
+        EXPECT_FALSE (save (name, true, error)) << name;
+        EXPECT_EQ (error, "Cannot make a file name of \"" + name.trim() + "\"");
+    }
+
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (manager->currentName, "Init");
+    EXPECT_EQ (manager->getParameterValues(), before);
+    EXPECT_EQ (manager->countInBank (static_cast<int> (PresetBank::User)), 0);
+
+    // One character that the file name keeps is enough, wherever it stands.
+    for (const auto& [name, fileName] : { std::pair { "?a", "a.jq04preset" }, std::pair { " !? ", "!.jq04preset" } })
+        EXPECT_EQ (userPresetFileName (name), fileName) << name;
 }
 
 TEST_F (PresetOperationsTest, OverwriteIsRefusedUntilConfirmed)
