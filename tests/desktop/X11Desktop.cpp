@@ -42,11 +42,30 @@ void pause (double seconds)
 {
     std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
 }
+
+XErrorHandler previousErrorHandler = nullptr;
+
+/** A window can be destroyed between the listing of the windows and a request about it (a
+    program that is closing); it then counts as gone, as the failed request reports. Xlib's
+    default handler would end the process instead. Other errors go on to the handler before. */
+int ignoreVanishedWindows (Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return previousErrorHandler != nullptr ? previousErrorHandler (display, error) : 0;
+}
 } // namespace
 
 X11Desktop::X11Desktop()
     : display (XOpenDisplay (nullptr))
 {
+    // Once per process: Xlib has one handler for all connections.
+    static const bool handlerInstalled = []
+    {
+        previousErrorHandler = XSetErrorHandler (ignoreVanishedWindows);
+        return true;
+    }();
+    (void) handlerInstalled;
 }
 
 X11Desktop::~X11Desktop()
