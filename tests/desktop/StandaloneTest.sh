@@ -41,19 +41,22 @@ settings="$home/.config/$title.settings"
 
 fail() { echo "FAIL: $*"; [ -f "$diary" ] && cat "$diary"; exit 1; }
 
-# Waits up to 10 s for a line in the diary, which the program writes every 250 ms.
-diary_shows()
+# Waits up to 10 s for a line that another process writes into a file.
+file_shows()
 {
     for _ in $(seq 100); do
-        grep -q "$1" "$diary" 2>/dev/null && return 0
+        grep -q "$2" "$1" 2>/dev/null && return 0
         sleep 0.1
     done
     return 1
 }
 
-"$probe" hold &
+# The program writes its diary every 250 ms.
+diary_shows() { file_shows "$diary" "$1"; }
+
+"$probe" hold >"$home/hold.log" &
 pids+=($!)
-sleep 0.3
+file_shows "$home/hold.log" "^ready$" || fail "the window manager's atoms were not made"
 
 # Starts the program and waits for its window; sets `window_pid` and `title_bar` (the title bar's height).
 start_program()
