@@ -197,7 +197,7 @@ TEST_F (Playback, PwmLatchesTheWidthOncePerCycleAtLowNotes)
     live.render (0.2, 30.0, 0.3);
     EXPECT_NEAR (moved, latched.render (0.4, 30.0, 0.25), 1e-6);
     EXPECT_NEAR (moved, -0.5, 0.01);
-    EXPECT_NEAR (live.render (0.4, 30.0, 0.3), -0.6, 0.01);
+    EXPECT_NEAR (live.render (0.4, 30.0, 0.3), -0.6, 0.01); // what the live width would give
 
     osc.render (0.05, 30.0, 0.3011);              // the phase wrapped
     EXPECT_EQ (osc.latchedWidth, 0.3011);
