@@ -5,8 +5,27 @@
 #include "oscillators/WavetablePwm.h"
 #include "oscillators/WavetableTriangle.h"
 
+#include <atomic>
+
 namespace jq04
 {
+
+namespace
+{
+
+std::atomic<std::size_t> tableSetsBuilt { 0 };
+
+} // namespace
+
+std::size_t builtTableSets()
+{
+    return tableSetsBuilt.load();
+}
+
+void detail::countBuiltTableSet()
+{
+    ++tableSetsBuilt;
+}
 
 void prepareAllTables (double sampleRate)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,17 @@ struct RecordedDataKeyLess
     a later change of model only looks sets up. */
 void prepareAllTables (double sampleRate);
 
+/** How many sets the three caches have built since the process started (they never evict, so
+    also how many they hold). Reading it looks nothing up, builds nothing and takes no lock:
+    it shows whether a fetch or a change of model found its sets already there. */
+std::size_t builtTableSets();
+
+namespace detail
+{
+    /** Counts one finished build; for fetchTables only. */
+    void countBuiltTableSet();
+}
+
 /** The fetch shared by the three caches: under the cache's mutex, for the whole fetch including
     a build, return the stored set or build, insert and return a new one. A build that throws
     leaves the cache as it was. */
@@ -45,7 +57,9 @@ std::shared_ptr<const Tables> fetchTables (std::mutex& mutex,
 
     auto tables = std::make_shared<Tables>();
     build (*tables);
-    return cache.emplace (key, std::move (tables)).first->second;
+    auto& stored = cache.emplace (key, std::move (tables)).first->second;
+    detail::countBuiltTableSet();
+    return stored;
 }
 
 } // namespace jq04

@@ -357,7 +357,9 @@ TEST_F (StateDiaryTest, AnEventLineShowsWhenItWasLoggedNotWhenItWasWritten)
     diary.log (DiaryEvent::editorOpened, 0.0f);
     const auto after = juce::Time::getCurrentTime();
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    const auto flushStart = juce::Time::getCurrentTime();
     diary.flush();
+    const auto flushEnd = juce::Time::getCurrentTime();
 
     const auto lines = readLines();
     ASSERT_EQ (lines.size(), 3);
@@ -370,8 +372,12 @@ TEST_F (StateDiaryTest, AnEventLineShowsWhenItWasLoggedNotWhenItWasWritten)
                         + stamp.substring (6, 8).getIntValue()) * 1000 + stamp.substring (9).getIntValue();
     const auto offset = [] (int a, int b) { return ((a - b) % 86400000 + 86400000 + 43200000) % 86400000 - 43200000; };
 
-    EXPECT_GE (offset (logged, ofDay (before)), -5) << stamp;
-    EXPECT_LE (offset (logged, ofDay (after)), 5) << stamp;
+    // The flush reads its counter and then the wall clock: whatever time passes between the two
+    // reads, all within the flush, makes the stamp later; whole milliseconds allow two more.
+    // The line is written 300 ms after the event, far past that bound on any but a stalled machine.
+    const auto flushTime = static_cast<int> ((flushEnd - flushStart).inMilliseconds());
+    EXPECT_GE (offset (logged, ofDay (before)), -1) << stamp;
+    EXPECT_LE (offset (logged, ofDay (after)), flushTime + 2) << stamp;
 }
 
 TEST_F (StateDiaryTest, RotatesOnlyAFileLargerThanOneMebibyte)

@@ -66,9 +66,30 @@ TEST_F (UnitSeedTest, VoicesGetDistinctDriftsAndTheSameSeedGivesTheSameDrifts)
     std::sort (offsets.begin(), offsets.end());
     EXPECT_EQ (std::adjacent_find (offsets.begin(), offsets.end()), offsets.end());
 
-    const auto before = slot (3).voice.drift.seed3;
-    processor.applyUnitSeed (12345u);
-    EXPECT_EQ (slot (3).voice.drift.seed3, before);
+    // Two other units, each with a seed of its own drawn at random: given 12345 too, one drifts
+    // as this one does, walk for walk; given 12346, the other differs in every drift.
+    ZORVELJQ04Processor same, different;
+    same.applyUnitSeed (12345u);
+    different.applyUnitSeed (12346u);
+
+    // The offset and where the three walks have gone after a second at 48 kHz.
+    const auto driftOf = [] (jq04::AgeDrift drift)
+    {
+        drift.prepare (kRate);
+        for (int n = 0; n < static_cast<int> (kRate); ++n)
+            drift.tick();
+        return std::vector<double> { drift.offset, drift.walk1, drift.walk2, drift.walk3 };
+    };
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto drift = driftOf (slot (i).voice.drift);
+        EXPECT_EQ (driftOf (same.voices[(size_t) i].voice.drift), drift) << "slot " << i;
+        const auto other = driftOf (different.voices[(size_t) i].voice.drift);
+        for (size_t k = 0; k < drift.size(); ++k)
+            EXPECT_NE (other[k], drift[k]) << "slot " << i << ", value " << k;
+    }
+    EXPECT_EQ (driftOf (same.noiseDrift), driftOf (processor.noiseDrift));
+    EXPECT_NE (driftOf (different.noiseDrift), driftOf (processor.noiseDrift));
 }
 
 TEST_F (UnitSeedTest, OnlyTheLastOfTwoRequestsIsAppliedOnce)

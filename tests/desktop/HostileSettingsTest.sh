@@ -17,28 +17,10 @@ documents=(
     "very deep nesting"           # a stack overflow
 )
 
-# Without a display there is nothing to test: ctest reports the test as skipped.
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display: run under xvfb-run"
-    exit 77
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/jq04-hostile-settings-XXXXXX")
-pids=()
-cleanup()
-{
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-unset XDG_CONFIG_HOME XDG_DATA_HOME
+source "$(dirname "${BASH_SOURCE[0]}")/DesktopTestSupport.sh"
+desktop_setup hostile-settings
 
 fail() { echo "FAIL ($document): $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
-
-"$probe" hold &
-pids+=($!)
-sleep 0.3
 
 for document in "${documents[@]}"; do
     export HOME=$work/home

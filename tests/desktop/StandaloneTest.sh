@@ -22,42 +22,19 @@ editor_height=610
 model_switch_x=757
 model_switch_y=$((48 + 430))
 
-# Without a display there is nothing to test: ctest reports the test as skipped.
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display: run under xvfb-run"
-    exit 77
-fi
-
+source "$(dirname "${BASH_SOURCE[0]}")/DesktopTestSupport.sh"
 mkdir -p "$out"
-home=$(mktemp -d "${TMPDIR:-/tmp}/jq04-standalone-XXXXXX")
-pids=()
-cleanup()
-{
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$home"
-}
-trap cleanup EXIT
+desktop_setup standalone
+home=$work
 
 export HOME=$home
-unset XDG_CONFIG_HOME XDG_DATA_HOME
 diary=$home/.config/ZORVEL/jq04_diario.txt
 settings="$home/.config/$title.settings"
 
 fail() { echo "FAIL: $*"; [ -f "$diary" ] && cat "$diary"; exit 1; }
 
-# Waits up to 10 s for a line in the diary, which the program writes every 250 ms.
-diary_shows()
-{
-    for _ in $(seq 100); do
-        grep -q "$1" "$diary" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-"$probe" hold &
-pids+=($!)
-sleep 0.3
+# The program writes its diary every 250 ms.
+diary_shows() { file_shows "$diary" "$1"; }
 
 # Starts the program and waits for its window; sets `window_pid` and `title_bar` (the title bar's height).
 start_program()

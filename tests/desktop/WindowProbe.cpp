@@ -49,11 +49,13 @@ int main (int argc, char** argv)
     jq04test::X11Desktop desktop;
 
     // Without a window manager, nothing has created the atoms of the close request when the
-    // framework looks them up at start: run `hold` in the background before the program.
+    // framework looks them up at start: run `hold` in the background, and start the program
+    // once it has printed "ready".
     if (args.size() == 1 && args[0] == "hold")
     {
         if (! desktop.createWindowManagerAtoms())
             return 1;
+        std::cout << "ready" << std::endl;
         for (;;)
             juce::Thread::sleep (1000);
     }

@@ -103,19 +103,20 @@ protected:
         ASSERT_NE (plugin, nullptr) << "cannot load " << JQ04_VST3_BUNDLE;
     }
 
-    /** Waits until the window shows the painted editor, and returns its picture. */
+    /** Waits until the window shows the painted editor, and returns its picture; a null
+        picture when it did not show within the time. */
     juce::Image waitForPaintedEditor (unsigned long window)
     {
         juce::Image picture;
-        runUntil ([&]
-                  {
-                      picture = desktop.capture (window);
-                      return picture.isValid() && picture.getWidth() >= 1314
-                          && picture.getPixelAt (657, kBarHeight + 281) != juce::Colour (0xFF000000)
-                          && picture.getPixelAt (600, 24) != juce::Colour (0xFF000000);
-                  },
-                  15.0);
-        return picture;
+        const bool painted = runUntil ([&]
+                                       {
+                                           picture = desktop.capture (window);
+                                           return picture.isValid() && picture.getWidth() >= 1314
+                                               && picture.getPixelAt (657, kBarHeight + 281) != juce::Colour (0xFF000000)
+                                               && picture.getPixelAt (600, 24) != juce::Colour (0xFF000000);
+                                       },
+                                       15.0);
+        return painted ? picture : juce::Image();
     }
 
     void save (const juce::Image& picture, const juce::String& name)
@@ -145,7 +146,7 @@ TEST_F (HostEditorTest, ModelClickReachesTheHostAndVoiceModeAutomationReachesThe
     const auto shown = desktop.waitForWindow (kWindowTitle, 10.0);
     ASSERT_TRUE (shown);
     const auto markI = waitForPaintedEditor (*shown);
-    ASSERT_TRUE (markI.isValid());
+    ASSERT_TRUE (markI.isValid()) << "the editor was not painted";
     save (markI, "host-editor-mark-i-mono");
 
     // A real click on the model switch: the plug-in writes the parameter and the host sees it.
@@ -180,9 +181,8 @@ TEST_F (HostEditorTest, ModelClickReachesTheHostAndVoiceModeAutomationReachesThe
 
     // Closing the editor and then the instance.
     window.reset();
-    runFor (0.2);
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
-    EXPECT_FALSE (desktop.findWindow (kWindowTitle));
+    EXPECT_TRUE (runUntil ([&] { return ! desktop.findWindow (kWindowTitle); }, 10.0)) << "the window stayed";
     plugin.reset();
 
     const auto diary = diaryText();

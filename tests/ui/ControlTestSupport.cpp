@@ -93,4 +93,14 @@ juce::Image solidImage (int width, int height, juce::Colour colour)
     image.clear (image.getBounds(), colour);
     return image;
 }
+
+PictureChanges changesBetween (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)
+{
+    PictureChanges changes;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                ++(area.contains (x, y) ? changes.inside : changes.outside);
+    return changes;
+}
 }

@@ -102,6 +102,14 @@ juce::Rectangle<int> opaqueArea (const juce::Image& image, int alphaThreshold = 
 /** An opaque image of one colour. */
 juce::Image solidImage (int width, int height, juce::Colour colour = juce::Colours::white);
 
+/** How many pixels differ between two pictures of one size, inside an area and outside it. */
+struct PictureChanges
+{
+    int inside = 0;
+    int outside = 0;
+};
+PictureChanges changesBetween (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area);
+
 /** Counts a component's repaint requests without a display: attached as its cached image
     (which the component then owns), it sees every repaint. Detach it with
     setCachedComponentImage (nullptr) before rendering, since a cached image also takes

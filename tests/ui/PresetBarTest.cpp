@@ -315,4 +315,21 @@ TEST_F (PresetBarTest, RendersTheBarAndTheOpenBrowserToImages)
     {
         EXPECT_TRUE (jq04test::writePng (uitest::render (*component), out.getChildFile (name)));
     }
+
+    // What the pictures show: the loaded preset in the display, and nowhere else in the bar...
+    const auto withBeta = uitest::render (*bar);
+    presets.loadPreset (rowOf ("alpha pad"));
+    bar->refresh();
+    const auto preset = uitest::changesBetween (withBeta, uitest::render (*bar), bar->lcd.getBounds());
+    EXPECT_GT (preset.inside, 100);
+    EXPECT_EQ (preset.outside, 0);
+
+    // ... and the row under the mouse, highlighted alone.
+    const auto hovered = uitest::render (browser());
+    list().hoverRow = -1;
+    const auto row = browser().getLocalArea (&list(), juce::Rectangle<int> (0, bar::PresetList::kRowHeight, list().getWidth(),
+                                                                            bar::PresetList::kRowHeight));
+    const auto hover = uitest::changesBetween (hovered, uitest::render (browser()), row);
+    EXPECT_GT (hover.inside, row.getWidth() * row.getHeight() / 2);
+    EXPECT_EQ (hover.outside, 0);
 }

@@ -5,9 +5,15 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sched.h>
+#include <string>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -78,6 +84,72 @@ struct AccessAsAnotherUser
         }
     }
 };
+
+bool writeAll (int descriptor, const char* data, size_t size)
+{
+    for (size_t done = 0; done < size;)
+    {
+        const auto written = ::write (descriptor, data + done, size - done);
+        if (written <= 0)
+            return false;
+        done += static_cast<size_t> (written);
+    }
+    return true;
+}
+
+/** An ordinary user may not change the root folder, but may in a user namespace of its own,
+    where it counts as root and its files stay its own. */
+bool becomeRootOfOwnNamespace()
+{
+    const auto map = [] (const char* file, const std::string& text)
+    {
+        const int descriptor = ::open (file, O_WRONLY);
+        const bool done = descriptor >= 0 && writeAll (descriptor, text.data(), text.size());
+        if (descriptor >= 0)
+            ::close (descriptor);
+        return done;
+    };
+    const auto uid = ::geteuid();
+    const auto gid = ::getegid();
+    return ::unshare (CLONE_NEWUSER) == 0 && map ("/proc/self/setgroups", "deny")
+        && map ("/proc/self/uid_map", "0 " + std::to_string (uid) + " 1")
+        && map ("/proc/self/gid_map", "0 " + std::to_string (gid) + " 1");
+}
+
+/** Runs `work` in a child process whose root folder is `root`, so that whatever it writes at
+    "/" lands in `root` and never on the real file system (root may write anywhere there, so
+    permissions alone would not keep it off). Returns the text that `work` returned, or nothing
+    when the child could not be set up or did not finish. */
+std::optional<juce::String> runWithRootFolder (const juce::File& root, const std::function<juce::String()>& work)
+{
+    int channel[2];
+    if (::pipe (channel) != 0)
+        return std::nullopt;
+
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close (channel[0]);
+        if ((::geteuid() != 0 && ! becomeRootOfOwnNamespace())
+            || ::chroot (root.getFullPathName().toRawUTF8()) != 0 || ::chdir ("/") != 0)
+            ::_exit (3);
+
+        const auto text = work();
+        ::_exit (writeAll (channel[1], text.toRawUTF8(), text.getNumBytesAsUTF8()) ? 0 : 4);
+    }
+
+    ::close (channel[1]);
+    juce::MemoryOutputStream received;
+    char buffer[256];
+    for (ssize_t n; (n = ::read (channel[0], buffer, sizeof (buffer))) > 0;)
+        received.write (buffer, static_cast<size_t> (n));
+    ::close (channel[0]);
+
+    int status = 0;
+    if (child < 0 || ::waitpid (child, &status, 0) != child || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        return std::nullopt;
+    return received.toUTF8();
+}
 
 class PresetOperationsTest : public PresetTest
 {
@@ -313,24 +385,29 @@ TEST_F (PresetOperationsTest, AFileInPlaceOfTheFolderFailsWithCannotCreate)
 
 TEST_F (PresetOperationsTest, WithoutAHomeFolderNothingIsWrittenAtTheRoot)
 {
-    const juce::File rootDocuments ("/Documents"), rootFavourites ("/favourites.txt");
-    const bool documentsWereThere = rootDocuments.exists(), favouritesWereThere = rootFavourites.exists();
-    const auto home = juce::String (std::getenv ("HOME"));
-    ::setenv ("HOME", "", 1);
-    const auto lostFolder = getUserPresetFolder();
-    juce::String error;
-    const bool saved = save ("Nowhere", false, error);
-    manager->favourites.add ("F:01_MkI_Flute.jq04preset");
-    manager->saveFavourites();
-    manager->rescan();
-    ::setenv ("HOME", home.toRawUTF8(), 1);
+    // Without a home folder the framework would put the documents at "/Documents"; in the
+    // child the root folder is an empty one of the test's, which must stay empty.
+    const auto root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("root");
+    ASSERT_TRUE (root.createDirectory());
 
-    EXPECT_EQ (lostFolder, juce::File());
-    EXPECT_FALSE (saved);
-    EXPECT_EQ (error, "Cannot create ");
-    EXPECT_EQ (rootDocuments.exists(), documentsWereThere);
-    EXPECT_EQ (rootFavourites.exists(), favouritesWereThere);
-    EXPECT_EQ (manager->entries.size(), 23u);
+    const auto report = runWithRootFolder (root, [this]
+    {
+        ::setenv ("HOME", "", 1);
+        const auto lostFolder = getUserPresetFolder();
+        juce::String error;
+        const bool saved = save ("Nowhere", false, error);
+        manager->favourites.add ("F:01_MkI_Flute.jq04preset");
+        manager->saveFavourites();
+        manager->rescan();
+        return "folder: " + lostFolder.getFullPathName() + "\nsaved: " + (saved ? "yes" : "no") + "\nerror: " + error
+             + "\npresets: " + juce::String (manager->entries.size());
+    });
+    const auto written = root.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
+    root.deleteRecursively();
+
+    ASSERT_TRUE (report) << "the child with a root folder of its own failed (setting one up needs root or user namespaces)";
+    EXPECT_EQ (*report, juce::String ("folder: \nsaved: no\nerror: Cannot create \npresets: 23"));
+    EXPECT_TRUE (written.isEmpty()) << written.getFirst().getFullPathName();
 }
 
 TEST_F (PresetOperationsTest, AFolderInPlaceOfThePresetFileFailsWithCannotWrite)

@@ -86,11 +86,22 @@ TEST (WavetableCache, FundamentalAmplitudesComeFromTheRecordedCycles)
 TEST (WavetableCache, PrepareAllTablesLeavesNothingToBuild)
 {
     prepareAllTables (48000.0);
+    const auto built = builtTableSets();
 
-    // Every later fetch at the rate returns the set prepareAllTables made, so asking again must
-    // return the very same objects.
+    // Every set of both models at the rate is there already: fetching each one builds nothing.
+    for (const bool model : { false, true })
+        WavetableTriangle::getTables (48000.0, model);
+    const struct { const float* frequencies; const float* cycles; } oscSets[] = {
+        { kMk1SquareFrequencies, kMk1SquareCycles }, { kMk1SawtoothFrequencies, kMk1SawtoothCycles },
+        { kMk1PulseFrequencies, kMk1PulseCycles },   { kMk2SquareFrequencies, kMk2SquareCycles },
+        { kMk2SawtoothFrequencies, kMk2SawtoothCycles }, { kMk2PulseFrequencies, kMk2PulseCycles },
+    };
+    for (const auto& set : oscSets)
+        WavetableOsc::getTables (48000.0, set.frequencies, set.cycles);
     const auto pwm1 = WavetablePwm::getTables (48000.0, kMk1PwmFrequencies, kMk1PwmWidths, kMk1PwmTableA, kMk1PwmTableB);
     const auto pwm2 = WavetablePwm::getTables (48000.0, kMk2PwmFrequencies, kMk2PwmWidths, kMk2PwmTableA, kMk2PwmTableB);
+    EXPECT_EQ (builtTableSets(), built);
+
     EXPECT_NE (pwm1, pwm2);
     EXPECT_EQ (pwm1->numCycles, 69);
     int levels = 0;
@@ -100,7 +111,7 @@ TEST (WavetableCache, PrepareAllTablesLeavesNothingToBuild)
     EXPECT_EQ (pwm1->halfSize, 5 * 529 * (int64_t) kWavetableCycleLength);
 
     prepareAllTables (48000.0);
-    EXPECT_EQ (pwm1, WavetablePwm::getTables (48000.0, kMk1PwmFrequencies, kMk1PwmWidths, kMk1PwmTableA, kMk1PwmTableB));
+    EXPECT_EQ (builtTableSets(), built);
 }
 
 } // namespace

@@ -185,13 +185,19 @@ TEST_F (Playback, PwmLatchesTheWidthOncePerCycleAtLowNotes)
     EXPECT_EQ (osc.latchedWidth, 0.25);
     EXPECT_EQ (osc.quantisedWidth, 64.0 / 256.0);
 
+    // Mid-cycle the width moves: the output stays that of the latched width. Every column
+    // holds the same components here, so the width acts only through the shifted read, and
+    // B(p) + A(p + w) is the ramp's fall over w, -2w.
     const float moved = osc.render (0.4, 30.0, 0.3);
-    EXPECT_EQ (osc.latchedWidth, 0.25);           // mid-cycle: still the old width
+    EXPECT_EQ (osc.latchedWidth, 0.25);
 
-    WavetablePwm fresh;
-    fresh.tables = pwmTables;
-    fresh.render (0.2, 30.0, 0.25);
-    EXPECT_EQ (fresh.render (0.4, 30.0, 0.3), moved);
+    WavetablePwm latched, live;
+    latched.tables = live.tables = pwmTables;
+    latched.render (0.2, 30.0, 0.25);
+    live.render (0.2, 30.0, 0.3);
+    EXPECT_NEAR (moved, latched.render (0.4, 30.0, 0.25), 1e-6);
+    EXPECT_NEAR (moved, -0.5, 0.01);
+    EXPECT_NEAR (live.render (0.4, 30.0, 0.3), -0.6, 0.01); // what the live width would give
 
     osc.render (0.05, 30.0, 0.3011);              // the phase wrapped
     EXPECT_EQ (osc.latchedWidth, 0.3011);

@@ -1,6 +1,7 @@
 // The model latch and crossfade, and the idle tick that keeps a Mark II filter ringing.
 
 #include "VoiceTestSupport.h"
+#include "oscillators/WavetableCache.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ std::pair<int, float> renderUntil (Voice& voice, Condition done)
 
 TEST_F (VoiceCrossfade, ASwitchFadesOutThenChangesModelAndFadesIn)
 {
+    const auto tableSetsBefore = builtTableSets();
     voice.update (withModel (1));
     EXPECT_EQ (voice.crossfadeDir, -1);
 
@@ -72,6 +74,10 @@ TEST_F (VoiceCrossfade, ASwitchFadesOutThenChangesModelAndFadesIn)
     EXPECT_LE (fadeIn, kFadeSamples + 1);
     EXPECT_EQ (voice.crossfadeGain, 1.0);
     EXPECT_TRUE (voice.oscillators.model);
+
+    // The switch ran in the render, on the audio thread in the processor: the voice's prepare
+    // had built the other model's sets, so it only looked them up.
+    EXPECT_EQ (builtTableSets(), tableSetsBefore);
 
     const auto afterSwitch = renderSamples (voice, samplesIn (0.05));
     EXPECT_GT (rms (afterSwitch, 0, afterSwitch.size()), 0.05);

@@ -4,11 +4,83 @@
 
 #include "ControlTestSupport.h"
 #include "EditorTestSupport.h"
+#include "EmbeddedResources.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
 {
+/** An embedded picture, decoded here rather than by the editor's own loader. */
+juce::Image embeddedImage (const char* name)
+{
+    int size = 0;
+    const auto* data = BinaryData::findEmbeddedResource (name, size);
+    return data != nullptr ? juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size)) : juce::Image();
+}
+
+/** The components that the editor paints over `host`: the host's own children and the later
+    siblings of the host and of each component that holds it. In editor coordinates. */
+juce::RectangleList<int> paintedOver (juce::Component& editor, juce::Component& host)
+{
+    juce::RectangleList<int> covered;
+    for (auto* child : host.getChildren())
+        if (child->isVisible())
+            covered.add (editor.getLocalArea (&host, child->getBounds()));
+    for (auto* level = &host; level != &editor; level = level->getParentComponent())
+    {
+        auto* parent = level->getParentComponent();
+        for (int i = parent->getIndexOfChildComponent (level) + 1; i < parent->getNumChildComponents(); ++i)
+            if (auto* above = parent->getChildComponent (i); above->isVisible())
+                covered.add (editor.getLocalArea (parent, above->getBounds()));
+    }
+    return covered;
+}
+
+/** At how many pixels a picture was compared with an image, and at how many it differed. */
+struct ShownImage
+{
+    int compared = 0;
+    int different = 0;
+};
+
+/** Compares the editor's picture with `expected`, the image that the first of the host's
+    layers should show, at every opaque pixel of it that nothing is painted over: not the
+    host's other layers, nor its children, nor what lies above the host. */
+ShownImage compareUncovered (const juce::Image& picture, juce::Component& editor, juce::Component& host,
+                             const std::vector<SkinLayer>& layers, const juce::Image& expected)
+{
+    ShownImage result;
+    if (layers.empty() || ! expected.isValid())
+        return result;
+
+    // The host's other layers lie over the first where they are not fully transparent.
+    const auto underOtherLayers = [&] (juce::Point<int> inHost)
+    {
+        return std::any_of (layers.begin() + 1, layers.end(), [&] (const SkinLayer& layer)
+        {
+            const auto p = inHost - juce::Point<int> (layer.x, layer.y);
+            return layer.image.getBounds().contains (p) && layer.image.getPixelAt (p.x, p.y).getAlpha() != 0;
+        });
+    };
+
+    const auto covered = paintedOver (editor, host);
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const juce::Point<int> inHost (layers[0].x + x, layers[0].y + y);
+            const auto at = editor.getLocalPoint (&host, inHost);
+            const auto colour = expected.getPixelAt (x, y);
+            if (colour.getAlpha() != 255 || ! host.getLocalBounds().contains (inHost) || covered.containsPoint (at)
+                || underOtherLayers (inHost))
+                continue;
+            ++result.compared;
+            if (picture.getPixelAt (at.x, at.y) != colour)
+                ++result.different;
+        }
+    return result;
+}
+
 class EditorBehaviourTest : public testing::Test
 {
 protected:
@@ -288,6 +360,9 @@ TEST_F (EditorBehaviourTest, TheBarFollowsTheModel)
 
 TEST_F (EditorBehaviourTest, PicturesForReview)
 {
+    // Each picture is also checked: wherever the skin is not painted over, it shows the embedded
+    // skin image of its model, pixel for pixel (the two models' skins differ everywhere).
+    constexpr int kMostOfThePanel = 1314 * 562 / 2;
     {
         auto editor = open();
         const auto file = editortest::saveScreenshot (*editor, "editor-mark-i-mono");
@@ -296,6 +371,11 @@ TEST_F (EditorBehaviourTest, PicturesForReview)
         // The synth panel is drawn everywhere below the bar: no black left uncovered.
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         EXPECT_NE (image.getPixelAt (657, 48 + 281), juce::Colour (0xFF000000));
+
+        const auto skin = compareUncovered (image, *editor, editor->panelLayer, editor->panelLayer.layers,
+                                            embeddedImage ("SKIN_MKI_png"));
+        EXPECT_GT (skin.compared, kMostOfThePanel);
+        EXPECT_EQ (skin.different, 0);
     }
     {
         set ("filterMode", 1.0f);
@@ -303,12 +383,33 @@ TEST_F (EditorBehaviourTest, PicturesForReview)
         auto editor = open();
         uitest::click (editor->modelDoor, { 100.0f, 40.0f });
         EXPECT_TRUE (editortest::saveScreenshot (*editor, "editor-mark-ii-poly-model-panel").existsAsFile());
+
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        const auto skin = compareUncovered (image, *editor, editor->panelLayer, editor->panelLayer.layers,
+                                            embeddedImage ("SKIN_MKII_png"));
+        EXPECT_GT (skin.compared, kMostOfThePanel);
+        EXPECT_EQ (skin.different, 0);
+
+        // The open model panel likewise shows its own background around its controls.
+        const auto panel = compareUncovered (image, *editor, editor->modelPanel, editor->modelPanel.layers,
+                                             embeddedImage ("MODEL_OPEN_MKII_png"));
+        EXPECT_GT (panel.compared, editor->modelPanel.getWidth() * editor->modelPanel.getHeight() / 2);
+        EXPECT_EQ (panel.different, 0);
     }
     {
         auto editor = open();
+        const auto panel = editor->content.getBounds();
+        const auto closed = editor->createComponentSnapshot (panel);
         editor->presetBar.toggleBrowser();
         ASSERT_TRUE (editor->presetBar.browser.isVisible());
         EXPECT_TRUE (editor->presetBar.dismiss.isVisible());
         EXPECT_TRUE (editortest::saveScreenshot (*editor, "editor-browser-open").existsAsFile());
+
+        // Below the bar the open browser covers its own area and nothing else: the overlay
+        // that catches presses around it is transparent.
+        const auto browser = editor->presetBar.browser.getBounds().getIntersection (panel) - panel.getPosition();
+        const auto changes = uitest::changesBetween (closed, editor->createComponentSnapshot (panel), browser);
+        EXPECT_GT (changes.inside, browser.getWidth() * browser.getHeight() / 2);
+        EXPECT_EQ (changes.outside, 0);
     }
 }
