@@ -1,0 +1,489 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+/** The number type of the engine's kernels when they render several voices at once: Lanes<N>
+    holds N doubles, one per voice, and every operation works on all of them side by side.
+    The kernels are written once as templates over their number type; instantiated with
+    double they are the per-voice code, with Lanes<N> the same code for N voices.
+
+    Lanes<N> rests on the compiler's vector extensions rather than on a SIMD library: the
+    libraries fix their register width when a translation unit is compiled, while these
+    vectors take the width of the function they are inlined into, so one build holds an SSE2
+    kernel and one compiled for AVX2 (see VoiceLanes). Every operation here is always inlined
+    for that reason. Compilers without the extensions get plain arrays, one lane at a time.
+
+    Every operation gives, in every lane, exactly what the same operation of the scalar code
+    gives: min, max and clamp are those of the standard library (NaN included), truncation
+    and rounding are exact for every double, and nothing is fused or reordered (the engine
+    builds with -ffp-contract=off, and no kernel is compiled for a target with FMA).
+
+    The scalar side of the vocabulary (select, anyOf, lane, ...) is here too, so that a kernel
+    reads the same for double and bool as for lanes and masks.
+*/
+namespace jq04
+{
+
+#if defined(__GNUC__) || defined(__clang__)
+#define JQ04_LANES_VECTORS 1
+#define JQ04_LANES_INLINE inline __attribute__ ((always_inline))
+#else
+#define JQ04_LANES_VECTORS 0
+#define JQ04_LANES_INLINE inline
+#endif
+
+template <int N> struct Lanes;
+template <int N> struct LaneMask;
+template <int N> struct LaneInts;
+template <int N> struct LaneWords;
+
+namespace lanes_detail
+{
+#if JQ04_LANES_VECTORS
+    template <typename T, int N> struct VectorOf { typedef T type __attribute__ ((vector_size (sizeof (T) * N))); };
+#else
+    // A stand-in for the vector extensions, one element at a time: the same operators, with
+    // comparisons that give all bits set or none as the extensions do.
+    template <typename T, int N> struct VectorOf
+    {
+        struct type
+        {
+            T element[N];
+            T& operator[] (int i) { return element[i]; }
+            T operator[] (int i) const { return element[i]; }
+
+#define JQ04_ELEMENTWISE(op) \
+            friend type operator op (type a, type b) { for (int i = 0; i < N; ++i) a[i] = a[i] op b[i]; return a; }
+            JQ04_ELEMENTWISE (+) JQ04_ELEMENTWISE (-) JQ04_ELEMENTWISE (*) JQ04_ELEMENTWISE (/)
+#undef JQ04_ELEMENTWISE
+#define JQ04_ELEMENTWISE(op) \
+            friend type operator op (type a, type b) requires std::is_integral_v<T> { for (int i = 0; i < N; ++i) a[i] = a[i] op b[i]; return a; }
+            JQ04_ELEMENTWISE (&) JQ04_ELEMENTWISE (|) JQ04_ELEMENTWISE (^)
+#undef JQ04_ELEMENTWISE
+            friend type operator<< (type a, int s) requires std::is_integral_v<T> { for (int i = 0; i < N; ++i) a[i] = static_cast<T> (a[i] << s); return a; }
+            friend type operator>> (type a, int s) requires std::is_integral_v<T> { for (int i = 0; i < N; ++i) a[i] = static_cast<T> (a[i] >> s); return a; }
+            friend type operator- (type a) { for (int i = 0; i < N; ++i) a[i] = -a[i]; return a; }
+            friend type operator~ (type a) requires std::is_integral_v<T> { for (int i = 0; i < N; ++i) a[i] = ~a[i]; return a; }
+
+#define JQ04_ELEMENTWISE(op) \
+            friend typename VectorOf<int64_t, N>::type operator op (type a, type b) \
+            { typename VectorOf<int64_t, N>::type m; for (int i = 0; i < N; ++i) m[i] = a[i] op b[i] ? -1 : 0; return m; }
+            JQ04_ELEMENTWISE (<) JQ04_ELEMENTWISE (<=) JQ04_ELEMENTWISE (>) JQ04_ELEMENTWISE (>=) JQ04_ELEMENTWISE (==) JQ04_ELEMENTWISE (!=)
+#undef JQ04_ELEMENTWISE
+        };
+    };
+#endif
+    template <typename T, int N> using Vector = typename VectorOf<T, N>::type;
+} // namespace lanes_detail
+
+/** Per-lane true or false, as comparisons of lanes give it: all bits set or none. */
+template <int N>
+struct LaneMask
+{
+    using Vector = lanes_detail::Vector<int64_t, N>;
+    Vector v;
+
+    LaneMask() = default;
+    JQ04_LANES_INLINE LaneMask (bool all) { for (int i = 0; i < N; ++i) v[i] = all ? -1 : 0; }
+    JQ04_LANES_INLINE static LaneMask of (Vector bits) { LaneMask m; m.v = bits; return m; }
+
+    JQ04_LANES_INLINE bool operator[] (int i) const { return v[i] != 0; }
+    JQ04_LANES_INLINE void set (int i, bool on) { v[i] = on ? -1 : 0; }
+
+    friend JQ04_LANES_INLINE LaneMask operator&& (LaneMask a, LaneMask b) { LaneMask m; m.v = a.v & b.v; return m; }
+    friend JQ04_LANES_INLINE LaneMask operator|| (LaneMask a, LaneMask b) { LaneMask m; m.v = a.v | b.v; return m; }
+    friend JQ04_LANES_INLINE LaneMask operator! (LaneMask a) { LaneMask m; m.v = ~a.v; return m; }
+    friend JQ04_LANES_INLINE LaneMask operator== (LaneMask a, LaneMask b) { LaneMask m; m.v = ~(a.v ^ b.v); return m; }
+    friend JQ04_LANES_INLINE LaneMask operator!= (LaneMask a, LaneMask b) { LaneMask m; m.v = a.v ^ b.v; return m; }
+};
+
+/** N doubles side by side. */
+template <int N>
+struct Lanes
+{
+    using Vector = lanes_detail::Vector<double, N>;
+    using Mask = LaneMask<N>;
+    Vector v;
+
+    Lanes() = default;
+    JQ04_LANES_INLINE Lanes (double x) { for (int i = 0; i < N; ++i) v[i] = x; }
+    JQ04_LANES_INLINE static Lanes of (Vector values) { Lanes x; x.v = values; return x; }
+
+    JQ04_LANES_INLINE double operator[] (int i) const { return v[i]; }
+    JQ04_LANES_INLINE void set (int i, double x) { v[i] = x; }
+
+#define JQ04_LANES_ARITHMETIC(op)                                                                                  \
+    friend JQ04_LANES_INLINE Lanes operator op (Lanes a, Lanes b) { Lanes r; r.v = a.v op b.v; return r; } \
+    JQ04_LANES_INLINE Lanes& operator op##= (Lanes b) { return *this = *this op b; }
+    JQ04_LANES_ARITHMETIC (+)
+    JQ04_LANES_ARITHMETIC (-)
+    JQ04_LANES_ARITHMETIC (*)
+    JQ04_LANES_ARITHMETIC (/)
+#undef JQ04_LANES_ARITHMETIC
+
+    friend JQ04_LANES_INLINE Lanes operator- (Lanes a) { Lanes r; r.v = -a.v; return r; }
+
+#define JQ04_LANES_COMPARISON(op) \
+    friend JQ04_LANES_INLINE Mask operator op (Lanes a, Lanes b) { return Mask::of (a.v op b.v); }
+    JQ04_LANES_COMPARISON (<)
+    JQ04_LANES_COMPARISON (<=)
+    JQ04_LANES_COMPARISON (>)
+    JQ04_LANES_COMPARISON (>=)
+    JQ04_LANES_COMPARISON (==)
+    JQ04_LANES_COMPARISON (!=)
+#undef JQ04_LANES_COMPARISON
+};
+
+/** N 64-bit integers side by side, in the lanes of N doubles: choices, stages and keys that
+    differ from voice to voice, and the bit patterns of doubles. */
+template <int N>
+struct LaneInts
+{
+    using Vector = lanes_detail::Vector<int64_t, N>;
+    using Mask = LaneMask<N>;
+    Vector v;
+
+    LaneInts() = default;
+    JQ04_LANES_INLINE explicit LaneInts (int64_t x) { for (int i = 0; i < N; ++i) v[i] = x; }
+    JQ04_LANES_INLINE static LaneInts of (Vector values) { LaneInts x; x.v = values; return x; }
+
+    JQ04_LANES_INLINE int64_t operator[] (int i) const { return v[i]; }
+    JQ04_LANES_INLINE void set (int i, int64_t x) { v[i] = x; }
+
+    friend JQ04_LANES_INLINE LaneInts operator+ (LaneInts a, LaneInts b) { LaneInts r; r.v = a.v + b.v; return r; }
+    friend JQ04_LANES_INLINE LaneInts operator- (LaneInts a, LaneInts b) { LaneInts r; r.v = a.v - b.v; return r; }
+    friend JQ04_LANES_INLINE LaneInts operator& (LaneInts a, LaneInts b) { LaneInts r; r.v = a.v & b.v; return r; }
+    friend JQ04_LANES_INLINE LaneInts operator| (LaneInts a, LaneInts b) { LaneInts r; r.v = a.v | b.v; return r; }
+    friend JQ04_LANES_INLINE LaneInts operator<< (LaneInts a, int s) { LaneInts r; r.v = a.v << s; return r; }
+    friend JQ04_LANES_INLINE LaneInts operator>> (LaneInts a, int s) { LaneInts r; r.v = a.v >> s; return r; }
+
+    friend JQ04_LANES_INLINE Mask operator== (LaneInts a, LaneInts b) { return Mask::of (a.v == b.v); }
+    friend JQ04_LANES_INLINE Mask operator!= (LaneInts a, LaneInts b) { return Mask::of (a.v != b.v); }
+};
+
+/** N 32-bit unsigned words side by side: the states of the voices' random generators, which
+    wrap as unsigned arithmetic does. */
+template <int N>
+struct LaneWords
+{
+    using Vector = lanes_detail::Vector<uint32_t, N>;
+    Vector v;
+
+    LaneWords() = default;
+    JQ04_LANES_INLINE LaneWords (uint32_t x) { for (int i = 0; i < N; ++i) v[i] = x; }
+
+    JQ04_LANES_INLINE uint32_t operator[] (int i) const { return v[i]; }
+    JQ04_LANES_INLINE void set (int i, uint32_t x) { v[i] = x; }
+
+    friend JQ04_LANES_INLINE LaneWords operator+ (LaneWords a, LaneWords b) { LaneWords r; r.v = a.v + b.v; return r; }
+    friend JQ04_LANES_INLINE LaneWords operator* (LaneWords a, LaneWords b) { LaneWords r; r.v = a.v * b.v; return r; }
+    friend JQ04_LANES_INLINE LaneWords operator^ (LaneWords a, LaneWords b) { LaneWords r; r.v = a.v ^ b.v; return r; }
+    friend JQ04_LANES_INLINE LaneWords operator<< (LaneWords a, int s) { LaneWords r; r.v = a.v << s; return r; }
+    friend JQ04_LANES_INLINE LaneWords operator>> (LaneWords a, int s) { LaneWords r; r.v = a.v >> s; return r; }
+};
+
+//==============================================================================
+// The types a kernel's number type goes with: double with bool, int, uint32_t; Lanes<N> with
+// LaneMask<N>, LaneInts<N>, LaneWords<N>.
+
+template <typename Real> struct LaneTraits
+{
+    static constexpr int count = 1;
+    using Mask = bool;
+    using Int = int;
+    using Word = uint32_t;
+};
+
+template <int N> struct LaneTraits<Lanes<N>>
+{
+    static constexpr int count = N;
+    using Mask = LaneMask<N>;
+    using Int = LaneInts<N>;
+    using Word = LaneWords<N>;
+};
+
+template <typename Real> using MaskOf = typename LaneTraits<Real>::Mask;
+template <typename Real> using IntOf = typename LaneTraits<Real>::Int;
+template <typename Real> using WordOf = typename LaneTraits<Real>::Word;
+template <typename Real> inline constexpr int laneCount = LaneTraits<Real>::count;
+template <typename Real> inline constexpr bool isScalar = laneCount<Real> == 1;
+
+//==============================================================================
+// Lane access, for the parts of a kernel that stay one lane at a time.
+
+JQ04_LANES_INLINE double lane (double x, int) { return x; }
+JQ04_LANES_INLINE bool lane (bool x, int) { return x; }
+template <typename T> requires std::is_integral_v<T> || std::is_enum_v<T>
+JQ04_LANES_INLINE T lane (T x, int) { return x; }
+template <int N> JQ04_LANES_INLINE double lane (Lanes<N> x, int i) { return x[i]; }
+template <int N> JQ04_LANES_INLINE bool lane (LaneMask<N> x, int i) { return x[i]; }
+template <int N> JQ04_LANES_INLINE int64_t lane (LaneInts<N> x, int i) { return x[i]; }
+template <int N> JQ04_LANES_INLINE uint32_t lane (LaneWords<N> x, int i) { return x[i]; }
+
+template <typename T, typename U> requires (! requires (T t) { t.set (0, U {}); })
+JQ04_LANES_INLINE void setLane (T& x, int, U value) { x = static_cast<T> (value); }
+template <typename T, typename U> requires requires (T t) { t.set (0, U {}); }
+JQ04_LANES_INLINE void setLane (T& x, int i, U value) { x.set (i, value); }
+
+/** Calls f (lane) for every lane that the mask selects, in lane order. */
+template <typename Function>
+JQ04_LANES_INLINE void forEachLane (bool mask, Function&& f) { if (mask) f (0); }
+template <int N, typename Function>
+JQ04_LANES_INLINE void forEachLane (LaneMask<N> mask, Function&& f) { for (int i = 0; i < N; ++i) if (mask[i]) f (i); }
+
+/** The scalar function applied to every lane. */
+template <typename Function>
+JQ04_LANES_INLINE double perLane (double x, Function&& f) { return f (x); }
+template <int N, typename Function>
+JQ04_LANES_INLINE Lanes<N> perLane (Lanes<N> x, Function&& f)
+{
+    Lanes<N> r;
+    for (int i = 0; i < N; ++i)
+        r.set (i, f (x[i]));
+    return r;
+}
+
+//==============================================================================
+// Masks.
+
+JQ04_LANES_INLINE bool anyOf (bool m) { return m; }
+JQ04_LANES_INLINE bool allOf (bool m) { return m; }
+
+template <int N> JQ04_LANES_INLINE bool anyOf (LaneMask<N> m)
+{
+    int64_t any = 0;
+    for (int i = 0; i < N; ++i)
+        any |= m.v[i];
+    return any != 0;
+}
+
+template <int N> JQ04_LANES_INLINE bool allOf (LaneMask<N> m)
+{
+    int64_t all = -1;
+    for (int i = 0; i < N; ++i)
+        all &= m.v[i];
+    return all != 0;
+}
+
+/** a where the mask is set, b elsewhere: `mask ? a : b` lane by lane. */
+template <typename T> requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+JQ04_LANES_INLINE T select (bool mask, T a, std::type_identity_t<T> b) { return mask ? a : b; }
+
+#if JQ04_LANES_VECTORS
+template <int N> JQ04_LANES_INLINE Lanes<N> select (LaneMask<N> m, std::type_identity_t<Lanes<N>> a, std::type_identity_t<Lanes<N>> b)
+{
+    return Lanes<N>::of (m.v ? a.v : b.v);
+}
+template <int N> JQ04_LANES_INLINE LaneInts<N> select (LaneMask<N> m, LaneInts<N> a, LaneInts<N> b)
+{
+    return LaneInts<N>::of (m.v ? a.v : b.v);
+}
+#else
+template <int N> JQ04_LANES_INLINE Lanes<N> select (LaneMask<N> m, std::type_identity_t<Lanes<N>> a, std::type_identity_t<Lanes<N>> b)
+{
+    for (int i = 0; i < N; ++i)
+        a.set (i, m[i] ? a[i] : b[i]);
+    return a;
+}
+template <int N> JQ04_LANES_INLINE LaneInts<N> select (LaneMask<N> m, LaneInts<N> a, LaneInts<N> b)
+{
+    for (int i = 0; i < N; ++i)
+        a.set (i, m[i] ? a[i] : b[i]);
+    return a;
+}
+#endif
+
+template <int N> JQ04_LANES_INLINE LaneMask<N> select (LaneMask<N> m, LaneMask<N> a, LaneMask<N> b)
+{
+    return (m && a) || (! m && b);
+}
+
+template <int N> JQ04_LANES_INLINE LaneWords<N> select (LaneMask<N> m, LaneWords<N> a, LaneWords<N> b)
+{
+    for (int i = 0; i < N; ++i)
+        a.set (i, m[i] ? a[i] : b[i]);
+    return a;
+}
+
+//==============================================================================
+// The standard library's functions, lane by lane with the same results.
+
+namespace lanes
+{
+    // std::min returns its first argument unless the second is smaller, std::max unless it
+    // is larger, and std::clamp is min (max (x, lo), hi): NaN and signed zeros included.
+    JQ04_LANES_INLINE double min (double a, double b) { return std::min (a, b); }
+    JQ04_LANES_INLINE double max (double a, double b) { return std::max (a, b); }
+    JQ04_LANES_INLINE double clamp (double x, double lo, double hi) { return std::clamp (x, lo, hi); }
+    JQ04_LANES_INLINE double abs (double x) { return std::abs (x); }
+    JQ04_LANES_INLINE double sqrt (double x) { return std::sqrt (x); }
+    JQ04_LANES_INLINE double copysign (double x, double sign) { return std::copysign (x, sign); }
+    JQ04_LANES_INLINE double trunc (double x) { return std::trunc (x); }
+    JQ04_LANES_INLINE double floor (double x) { return std::floor (x); }
+
+    template <typename... T> struct LanesAmong;
+    template <int N, typename... T> struct LanesAmong<Lanes<N>, T...> { using type = Lanes<N>; };
+    template <typename U, typename... T> struct LanesAmong<U, T...> : LanesAmong<T...> {};
+    template <typename... T> using LanesIn = typename LanesAmong<T...>::type;
+    template <typename... T> concept AnyLanes = requires { typename LanesIn<T...>; };
+
+    // With lanes among the arguments, the others are taken as lanes of one value.
+    template <typename A, typename B> requires AnyLanes<A, B>
+    JQ04_LANES_INLINE LanesIn<A, B> min (A first, B second)
+    {
+        const LanesIn<A, B> a = first, b = second;
+        return select (b < a, b, a);
+    }
+    template <typename A, typename B> requires AnyLanes<A, B>
+    JQ04_LANES_INLINE LanesIn<A, B> max (A first, B second)
+    {
+        const LanesIn<A, B> a = first, b = second;
+        return select (a < b, b, a);
+    }
+    template <typename X, typename Lo, typename Hi> requires AnyLanes<X, Lo, Hi>
+    JQ04_LANES_INLINE LanesIn<X, Lo, Hi> clamp (X x, Lo lo, Hi hi)
+    {
+        using L = LanesIn<X, Lo, Hi>;
+        return min (max (L (x), L (lo)), L (hi));
+    }
+
+    template <int N> JQ04_LANES_INLINE LaneInts<N> bitsOf (Lanes<N> x)
+    {
+        LaneInts<N> r;
+        static_assert (sizeof (r.v) == sizeof (x.v));
+        std::memcpy (&r.v, &x.v, sizeof (r.v)); // a register move once inlined
+        return r;
+    }
+
+    template <int N> JQ04_LANES_INLINE Lanes<N> fromBits (LaneInts<N> bits)
+    {
+        Lanes<N> r;
+        static_assert (sizeof (r.v) == sizeof (bits.v));
+        std::memcpy (&r.v, &bits.v, sizeof (r.v));
+        return r;
+    }
+
+    template <int N> JQ04_LANES_INLINE Lanes<N> abs (Lanes<N> x) { return fromBits (bitsOf (x) & LaneInts<N> (INT64_MAX)); }
+
+    template <int N> JQ04_LANES_INLINE Lanes<N> copysign (Lanes<N> x, Lanes<N> sign)
+    {
+        return fromBits ((bitsOf (x) & LaneInts<N> (INT64_MAX)) | (bitsOf (sign) & LaneInts<N> (INT64_MIN)));
+    }
+
+    template <int N> JQ04_LANES_INLINE Lanes<N> sqrt (Lanes<N> x)
+    {
+        return perLane (x, [] (double v) { return std::sqrt (v); });
+    }
+
+    /** floor for every double: below 2^52 an integral value rounds back exactly, and the one
+        ulp it may round up by is taken off; from 2^52 every double is integral already. */
+    template <int N> JQ04_LANES_INLINE Lanes<N> floor (Lanes<N> x)
+    {
+        constexpr double kTwo52 = 0x1p52;
+        const Lanes<N> a = abs (x);
+        const Lanes<N> rounded = copysign ((a + kTwo52) - kTwo52, x); // to the nearest integer
+        const Lanes<N> down = select (rounded > x, rounded - 1.0, rounded);
+        // Keeps -0, +-inf and NaN as floor does.
+        return select (a < kTwo52, copysign (down, x), x);
+    }
+
+    template <int N> JQ04_LANES_INLINE Lanes<N> trunc (Lanes<N> x)
+    {
+        return copysign (floor (abs (x)), x);
+    }
+
+    /** The value rounded to single precision, kept in a double. */
+    template <int N> JQ04_LANES_INLINE Lanes<N> roundToFloat (Lanes<N> x)
+    {
+#if JQ04_LANES_VECTORS
+        using Floats = lanes_detail::Vector<float, N>;
+        return Lanes<N>::of (__builtin_convertvector (__builtin_convertvector (x.v, Floats), typename Lanes<N>::Vector));
+#else
+        return perLane (x, [] (double v) { return static_cast<double> (static_cast<float> (v)); });
+#endif
+    }
+
+    /** Integers of magnitude below 2^51 as doubles, exactly. */
+    template <int N> JQ04_LANES_INLINE Lanes<N> toReal (LaneInts<N> x)
+    {
+        constexpr double kShifter = 0x1.8p52;
+        return fromBits (x + bitsOf (Lanes<N> (kShifter))) - kShifter;
+    }
+
+    /** Integral doubles of magnitude below 2^51 as integers, exactly. */
+    template <int N> JQ04_LANES_INLINE LaneInts<N> toInts (Lanes<N> x)
+    {
+        constexpr double kShifter = 0x1.8p52;
+        return bitsOf (x + kShifter) - bitsOf (Lanes<N> (kShifter));
+    }
+
+    /** The words read as signed 32-bit integers, as doubles. */
+    template <int N> JQ04_LANES_INLINE Lanes<N> signedToReal (LaneWords<N> w)
+    {
+#if JQ04_LANES_VECTORS
+        using Signed = lanes_detail::Vector<int32_t, N>;
+        return Lanes<N>::of (__builtin_convertvector ((Signed) w.v, typename Lanes<N>::Vector));
+#else
+        Lanes<N> r;
+        for (int i = 0; i < N; ++i)
+            r.set (i, static_cast<double> (static_cast<int32_t> (w[i])));
+        return r;
+#endif
+    }
+
+    /** Truncated to integers, for values within the range of int (as static_cast<int>). */
+    template <int N> JQ04_LANES_INLINE LaneInts<N> truncToInt (Lanes<N> x)
+    {
+#if JQ04_LANES_VECTORS
+        using Narrow = lanes_detail::Vector<int32_t, N>;
+        return LaneInts<N>::of (__builtin_convertvector (__builtin_convertvector (x.v, Narrow), typename LaneInts<N>::Vector));
+#else
+        LaneInts<N> r;
+        for (int i = 0; i < N; ++i)
+            r.set (i, static_cast<int> (x[i]));
+        return r;
+#endif
+    }
+
+    JQ04_LANES_INLINE int truncToInt (double x) { return static_cast<int> (x); }
+    JQ04_LANES_INLINE double toReal (int x) { return static_cast<double> (x); }
+    JQ04_LANES_INLINE double roundToFloat (double x) { return static_cast<double> (static_cast<float> (x)); }
+    JQ04_LANES_INLINE double signedToReal (uint32_t w) { return static_cast<double> (static_cast<int32_t> (w)); }
+} // namespace lanes
+
+//==============================================================================
+// Single-precision values: the kernels' float results are, in lanes, doubles rounded to float.
+// Sums and products of two of them rounded back to float are those of float arithmetic, since
+// a double holds them exactly enough.
+
+template <typename Real> using FloatOf = std::conditional_t<isScalar<Real>, float, Real>;
+
+JQ04_LANES_INLINE float toFloat (double x) { return static_cast<float> (x); }
+template <int N> JQ04_LANES_INLINE Lanes<N> toFloat (Lanes<N> x) { return lanes::roundToFloat (x); }
+
+JQ04_LANES_INLINE double toDouble (float x) { return static_cast<double> (x); }
+template <int N> JQ04_LANES_INLINE Lanes<N> toDouble (Lanes<N> x) { return x; }
+
+/** a + b in single precision. */
+JQ04_LANES_INLINE float addFloats (float a, float b) { return a + b; }
+template <int N> JQ04_LANES_INLINE Lanes<N> addFloats (Lanes<N> a, Lanes<N> b) { return lanes::roundToFloat (a + b); }
+
+//==============================================================================
+// Table reads: every lane its own entry.
+
+template <typename T> JQ04_LANES_INLINE double gather (const T* table, int index) { return static_cast<double> (table[index]); }
+
+template <typename T, int N> JQ04_LANES_INLINE Lanes<N> gather (const T* table, LaneInts<N> index)
+{
+    Lanes<N> r;
+    for (int i = 0; i < N; ++i)
+        r.set (i, static_cast<double> (table[index[i]]));
+    return r;
+}
+
+} // namespace jq04
