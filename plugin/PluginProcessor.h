@@ -6,6 +6,7 @@
 #include "VoiceSettings.h"
 #include "diary/StateDiary.h"
 #include "modulation/AgeDrift.h"
+#include "voice/LanePath.h"
 #include "presets/PresetManager.h"
 
 #include <array>
@@ -25,6 +26,7 @@ class ZORVELJQ04Processor : public juce::AudioProcessor
 {
 public:
     static constexpr int kNumVoiceSlots = 8;
+    static_assert (kNumVoiceSlots == jq04::LanePath::kVoices);
 
     ZORVELJQ04Processor();
     ~ZORVELJQ04Processor() override;
@@ -85,6 +87,12 @@ public:
     int panMode = panMono;
     float spread = 0.6f;
     juce::Random panRandom;
+    // How POLY renders its voices: side by side in the widest lanes the processor has, unless a
+    // test or a benchmark asks for another path; taken up by the next prepareToPlay. MONO
+    // renders its one voice on its own.
+    jq04::VoicePath requestedVoicePath = jq04::VoicePath::lanesOfFour;
+    jq04::VoicePath voicePath = jq04::VoicePath::perVoice;
+    jq04::LanePath lanePath;
     std::atomic<uint32_t> unitSeed { 1 };
     std::atomic<bool> reseedPending { false };
     PresetManager presetManager;
@@ -95,6 +103,9 @@ private:
     float filterModeValue() const;
     void clearPlayingState (VoiceSlot& slot);
     void handleMidi (const juce::uint8* data, int size, int count);
+    void renderVoices (int count, float& sumLeft, float& sumRight);
+    void renderVoiceLanes (int count, float& sumLeft, float& sumRight);
+    std::array<jq04::Voice*, kNumVoiceSlots> voicePointers();
     float nextNoiseFloorSample();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZORVELJQ04Processor)

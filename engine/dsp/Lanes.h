@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -227,8 +228,32 @@ template <int N> JQ04_LANES_INLINE uint32_t lane (LaneWords<N> x, int i) { retur
 
 template <typename T, typename U> requires (! requires (T t) { t.set (0, U {}); })
 JQ04_LANES_INLINE void setLane (T& x, int, U value) { x = static_cast<T> (value); }
+template <typename T, size_t N, typename U>
+JQ04_LANES_INLINE void setLane (std::array<T, N>& x, int i, U value) { x[(size_t) i] = value; }
 template <typename T, typename U> requires requires (T t) { t.set (0, U {}); }
 JQ04_LANES_INLINE void setLane (T& x, int i, U value) { x.set (i, value); }
+
+/** One voice's value into lane i of a field, and back. A field of the value's own type is a
+    setting that all lanes share. */
+template <typename Field, typename Value>
+JQ04_LANES_INLINE void loadLane (Field& field, int i, Value value)
+{
+    if constexpr (std::is_same_v<Field, Value>)
+        field = value;
+    else if constexpr (std::is_enum_v<Value>)
+        field.set (i, static_cast<int64_t> (value));
+    else
+        field.set (i, value);
+}
+
+template <typename Value, typename Field>
+JQ04_LANES_INLINE void storeLane (Value& value, int i, const Field& field)
+{
+    if constexpr (std::is_same_v<Field, Value>)
+        value = field;
+    else
+        value = static_cast<Value> (field[i]);
+}
 
 /** Calls f (lane) for every lane that the mask selects, in lane order. */
 template <typename Function>
@@ -308,6 +333,15 @@ template <int N> JQ04_LANES_INLINE LaneWords<N> select (LaneMask<N> m, LaneWords
     for (int i = 0; i < N; ++i)
         a.set (i, m[i] ? a[i] : b[i]);
     return a;
+}
+
+/** Puts the saved value back in the lanes the mask selects. A setting that all lanes share is
+    left alone: nothing per sample changes one. */
+template <typename Mask, typename Field>
+JQ04_LANES_INLINE void restoreLanes (Mask keepSaved, Field& field, const Field& saved)
+{
+    if constexpr (std::is_same_v<Mask, bool> || ! (std::is_arithmetic_v<Field> || std::is_enum_v<Field>))
+        field = select (keepSaved, saved, field);
 }
 
 //==============================================================================
@@ -401,8 +435,13 @@ namespace lanes
     template <int N> JQ04_LANES_INLINE Lanes<N> roundToFloat (Lanes<N> x)
     {
 #if JQ04_LANES_VECTORS
+        // Widened element by element, which the compiler makes one conversion of the register.
         using Floats = lanes_detail::Vector<float, N>;
-        return Lanes<N>::of (__builtin_convertvector (__builtin_convertvector (x.v, Floats), typename Lanes<N>::Vector));
+        const Floats narrow = __builtin_convertvector (x.v, Floats);
+        Lanes<N> r;
+        for (int i = 0; i < N; ++i)
+            r.v[i] = narrow[i];
+        return r;
 #else
         return perLane (x, [] (double v) { return static_cast<double> (static_cast<float> (v)); });
 #endif
@@ -469,7 +508,10 @@ template <int N> JQ04_LANES_INLINE Lanes<N> toFloat (Lanes<N> x) { return lanes:
 JQ04_LANES_INLINE double toDouble (float x) { return static_cast<double> (x); }
 template <int N> JQ04_LANES_INLINE Lanes<N> toDouble (Lanes<N> x) { return x; }
 
-/** a + b in single precision. */
+/** b - a and a + b in single precision. */
+JQ04_LANES_INLINE float subtractFloats (float b, float a) { return b - a; }
+template <int N> JQ04_LANES_INLINE Lanes<N> subtractFloats (Lanes<N> b, Lanes<N> a) { return lanes::roundToFloat (b - a); }
+
 JQ04_LANES_INLINE float addFloats (float a, float b) { return a + b; }
 template <int N> JQ04_LANES_INLINE Lanes<N> addFloats (Lanes<N> a, Lanes<N> b) { return lanes::roundToFloat (a + b); }
 

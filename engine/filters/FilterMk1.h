@@ -49,6 +49,22 @@ public:
     Real tangentRatio = -1.0;
 };
 
+/** Calls visit (a's field, b's field) for every field of two filters of any number types. */
+template <typename A, typename B, typename Visit>
+void forEachField (BasicFilterMk1<A>& a, BasicFilterMk1<B>& b, Visit&& visit)
+{
+    visit (a.dryBlend, b.dryBlend);
+    visit (a.sampleRate, b.sampleRate);
+    visit (a.cutoff, b.cutoff);
+    visit (a.gainP, b.gainP);
+    visit (a.gainQ, b.gainQ);
+    visit (a.resonance, b.resonance);
+    visit (a.damping, b.damping);
+    visit (a.state1, b.state1);
+    visit (a.state2, b.state2);
+    visit (a.tangentRatio, b.tangentRatio);
+}
+
 // The per-voice filter is compiled once, in its own translation unit.
 extern template class BasicFilterMk1<double>;
 using FilterMk1 = BasicFilterMk1<double>;

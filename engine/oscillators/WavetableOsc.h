@@ -3,6 +3,7 @@
 #include "oscillators/HarmonicLevels.h"
 #include "oscillators/SpurGenerator.h"
 #include "oscillators/TableSearch.h"
+#include "oscillators/WavetableRead.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,10 +49,35 @@ public:
 
     float render (double phase, double frequency);
 
+    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator; the
+        rate is that of their sets. */
+    template <typename Real, typename OscillatorOf>
+    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency);
+
     std::shared_ptr<const Tables> tables;
     double fundamentalAmp = 0.0;
     SpurGenerator* spurs = nullptr;   // owned by the bank; null for none
     TableSearch search;             // the last read's cycle pair and level, for the next read
 };
+
+template <typename Real, typename OscillatorOf>
+FloatOf<Real> WavetableOsc::render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency)
+{
+    const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double f)
+    {
+        WavetableOsc& osc = oscillatorOf (i);
+        return findCycleRows (*osc.tables, osc.tables->cycleFrequencies, g, f, osc.search);
+    }, lanes, sampleRate, phase, lanes::max (1.0, frequency));
+
+    Real out = read.out;
+    forEachLane (lanes, [&] (int i)
+    {
+        WavetableOsc& osc = oscillatorOf (i);
+        osc.fundamentalAmp = lane (read.amp, i);
+        if (osc.spurs != nullptr)
+            setLane (out, i, lane (out, i) + static_cast<double> (osc.spurs->process (lane (frequency, i), osc.fundamentalAmp)));
+    });
+    return toFloat (out);
+}
 
 } // namespace jq04

@@ -3,6 +3,7 @@
 #include "oscillators/HarmonicLevels.h"
 #include "oscillators/SpurGenerator.h"
 #include "oscillators/TableSearch.h"
+#include "oscillators/WavetableRead.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,11 +44,37 @@ public:
 
     float render (double phase, double frequency);
 
+    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator. */
+    template <typename Real, typename OscillatorOf>
+    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency);
+
+    /** The recorded frequencies of a model's triangle cycles. */
+    static const float* cycleFrequencies (bool model);
+
     double sampleRate = 44100.0;
     bool model = false;   // false Mark I, true Mark II
     std::shared_ptr<const Tables> tables;
     SpurGenerator spurs;
     TableSearch search;             // the last read's cycle pair and level, for the next read
 };
+
+template <typename Real, typename OscillatorOf>
+FloatOf<Real> WavetableTriangle::render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency)
+{
+    const Real f = lanes::max (1.0, frequency);
+    const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double laneF)
+    {
+        WavetableTriangle& osc = oscillatorOf (i);
+        return findCycleRows (*osc.tables, cycleFrequencies (osc.model), g, laneF, osc.search);
+    }, lanes, sampleRate, phase, f);
+
+    Real out = read.out;
+    forEachLane (lanes, [&] (int i)
+    {
+        const double spurs = static_cast<double> (oscillatorOf (i).spurs.process (lane (f, i), lane (read.amp, i)));
+        setLane (out, i, lane (out, i) + spurs);
+    });
+    return toFloat (out);
+}
 
 } // namespace jq04

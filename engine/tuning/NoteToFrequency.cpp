@@ -23,7 +23,7 @@ constexpr auto kPowersOfTwo = []
 }();
 } // namespace
 
-double noteToFrequency (int key, int feetIndex, double ratio, double clockHz)
+NoteDivision noteDivision (int key, int feetIndex)
 {
     const auto footIndex = static_cast<size_t> (std::clamp (feetIndex, 0, 3));
     const int footOctave = kFeetSemitones[footIndex] / 12;
@@ -36,10 +36,8 @@ double noteToFrequency (int key, int feetIndex, double ratio, double clockHz)
         --octave;
     const auto semitone = static_cast<size_t> (fromTopOctave - 12 * octave);
 
-    // Dividing by the top-octave divider and then scaling by a power of two gives the same
-    // double as dividing by the octave's divider; octaves stay exact.
-    const double divider = static_cast<double> (kTopOctaveDividers[semitone]);
-    return ratio * clockHz / divider * kPowersOfTwo[static_cast<size_t> (octave + footOctave - kLowestShift)];
+    return { static_cast<double> (kTopOctaveDividers[semitone]),
+             kPowersOfTwo[static_cast<size_t> (octave + footOctave - kLowestShift)] };
 }
 
 } // namespace jq04

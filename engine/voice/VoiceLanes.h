@@ -1,0 +1,205 @@
+#pragma once
+
+#include "voice/Voice.h"
+#include "voice/VoiceRender.h"
+
+#include <array>
+
+namespace jq04
+{
+
+/** N voices rendered side by side, one per lane of Lanes<N>. Their per-sample state is moved
+    into lanes (load), rendered sample by sample by the same path a single Voice takes
+    (VoiceRender), and moved back (store); what stays one voice at a time (oscillator tables,
+    spurs, noise) is reached through the voices themselves. The Voice objects are out of date
+    between load and store.
+
+    Every lane computes what its voice alone would: lanes that are not rendered, or that only
+    keep an idle filter ringing, are computed too and then put back as they were. */
+template <int N>
+class VoiceLanes
+{
+public:
+    using Real = Lanes<N>;
+    using Mask = LaneMask<N>;
+    using Int = LaneInts<N>;
+    using Render = VoiceRender<VoiceLanes>;
+
+    /** Takes the state of the voices (one per lane) into the lanes. */
+    void load (const std::array<Voice*, N>& voicesToRender)
+    {
+        voices = voicesToRender;
+        settings = voices[0]->settings;
+
+        for (int i = 0; i < N; ++i)
+        {
+            Voice& voice = *voices[(size_t) i];
+            forEachState (*this, voice, [i] (auto& field, auto& value) { loadLane (field, i, value); });
+            held.set (i, voice.keyHeld());
+        }
+    }
+
+    /** Puts the lanes' state back into the voices. */
+    void store()
+    {
+        for (int i = 0; i < N; ++i)
+            forEachState (*this, *voices[(size_t) i], [i] (auto& field, auto& value) { storeLane (value, i, field); });
+    }
+
+    /** Per lane, whether its voice is sounding (rendered) or keeps an idle filter ringing. Lanes
+        at or beyond `count` are neither: their voices stand still but for their LFOs. */
+    void modes (int count, Mask& rendered, Mask& ringing) const
+    {
+        Mask inUse (false);
+        for (int i = 0; i < N; ++i)
+            inUse.set (i, i < count);
+
+        const Mask idle = Render::isIdle (*this);
+        rendered = inUse && ! idle;
+        ringing = inUse && idle && Render::keepsFilterRinging (*this);
+    }
+
+    /** One sample of every lane: the output of rendered lanes in `out`, the idle tick for
+        ringing lanes, and the LFOs of all. */
+    JQ04_LANES_INLINE void renderSample (Mask rendered, Mask ringing, Real& out)
+    {
+        const Mask filtered = rendered || ringing;
+        if (! anyOf (filtered))
+        {
+            lfo.tick();
+            pwmLfo.tick();
+            return;
+        }
+
+        if (allOf (rendered))
+        {
+            out = Render::renderSample (*this, Mask (false), Mask (true));
+            return;
+        }
+
+        VoiceLanes before = *this;
+        out = Render::renderSample (*this, ringing, filtered);
+        forEachSampleState (*this, before, [&] (auto& field, auto& saved) { restoreLanes (! rendered, field, saved); });
+        forEachFilteredState (*this, before, [&] (auto& field, auto& saved) { restoreLanes (! filtered, field, saved); });
+    }
+
+    Mask keyHeld() const { return held; }
+
+    Voice& voiceAt (int i) { return *voices[(size_t) i]; }
+
+    template <typename Function>
+    void forEachVoice (Mask mask, Function&& f)
+    {
+        forEachLane (mask, [&] (int i) { f (*voices[(size_t) i], i); });
+    }
+
+    // The per-sample state of the voices, as Voice names it.
+    struct Oscillators
+    {
+        Real sampleRate;
+        Real phase;
+        Real frequency;
+        Real targetFrequency;
+        Real glideCoeff;
+        Real pulseWidth;
+        int waveIndex;
+    };
+
+    VoiceSettings settings;
+    Oscillators oscillators;
+    BasicEnvelope<Real> envelope;
+    BasicLfo<Real> lfo;
+    BasicLfo<Real> pwmLfo;
+    BasicFilterMk1<Real> filterMk1;
+    BasicFilterMk2<Real> filterMk2;
+    BasicVcaStage<Real> vca;
+    BasicOutputStage<Real> output;
+    BasicAgeDrift<Real> drift;
+    Int currentKey;
+    Real pitchBend;
+    Real modWheel;
+    Real breath;
+    bool noiseMode;
+    BasicTwoStageSmoother<Real> cutoffSmooth;
+    BasicTwoStageSmoother<Real> egDepthSmooth;
+    BasicTwoStageSmoother<Real> resonanceSmooth;
+    BasicTwoStageSmoother<Real> resonanceMk1Smooth;
+    Real smoothingCoeff;
+    Real resonanceMk1Target;
+    Real gateLevel;
+    Real gateCoeff;
+    Real couplingCoeff;
+    Real couplingState;
+    Int filterModel;
+    Int oscModel;
+    Real crossfadeGain;
+    Real crossfadeStep;
+    Int crossfadeDir;
+    BasicExp2Memo<Real> keyTrackPower;
+    BasicExp2Memo<Real> tuneRatio;
+    BasicExp2Memo<Real> bendRatio;
+
+    Mask held;                      // whether each voice holds a key
+    std::array<Voice*, N> voices;   // the voice behind each lane
+
+private:
+    // The state that only a rendered sample advances (not the idle tick).
+    template <typename A, typename B, typename Visit>
+    static void forEachSampleState (A& a, B& b, Visit&& visit)
+    {
+        forEachField (a.drift, b.drift, visit);
+        forEachField (a.envelope, b.envelope, visit);
+        forEachField (a.vca, b.vca, visit);
+        forEachField (a.output, b.output, visit);
+        visit (a.gateLevel, b.gateLevel);
+        visit (a.filterModel, b.filterModel);
+        visit (a.oscModel, b.oscModel);
+        visit (a.crossfadeGain, b.crossfadeGain);
+        visit (a.crossfadeDir, b.crossfadeDir);
+    }
+
+    // The state that the filtered source advances, in a rendered sample and in the idle tick.
+    template <typename A, typename B, typename Visit>
+    static void forEachFilteredState (A& a, B& b, Visit&& visit)
+    {
+        visit (a.oscillators.phase, b.oscillators.phase);
+        visit (a.oscillators.frequency, b.oscillators.frequency);
+        visit (a.oscillators.targetFrequency, b.oscillators.targetFrequency);
+        visit (a.oscillators.pulseWidth, b.oscillators.pulseWidth);
+        forEachField (a.filterMk1, b.filterMk1, visit);
+        forEachField (a.filterMk2, b.filterMk2, visit);
+        forEachField (a.cutoffSmooth, b.cutoffSmooth, visit);
+        forEachField (a.egDepthSmooth, b.egDepthSmooth, visit);
+        forEachField (a.resonanceSmooth, b.resonanceSmooth, visit);
+        forEachField (a.resonanceMk1Smooth, b.resonanceMk1Smooth, visit);
+        visit (a.couplingState, b.couplingState);
+        forEachField (a.keyTrackPower, b.keyTrackPower, visit);
+        forEachField (a.tuneRatio, b.tuneRatio, visit);
+        forEachField (a.bendRatio, b.bendRatio, visit);
+    }
+
+    // Everything the per-sample path reads or writes (but the settings and the held keys).
+    template <typename A, typename B, typename Visit>
+    static void forEachState (A& a, B& b, Visit&& visit)
+    {
+        forEachSampleState (a, b, visit);
+        forEachFilteredState (a, b, visit);
+        forEachField (a.lfo, b.lfo, visit);
+        forEachField (a.pwmLfo, b.pwmLfo, visit);
+        visit (a.oscillators.sampleRate, b.oscillators.sampleRate);
+        visit (a.oscillators.glideCoeff, b.oscillators.glideCoeff);
+        visit (a.oscillators.waveIndex, b.oscillators.waveIndex);
+        visit (a.currentKey, b.currentKey);
+        visit (a.pitchBend, b.pitchBend);
+        visit (a.modWheel, b.modWheel);
+        visit (a.breath, b.breath);
+        visit (a.noiseMode, b.noiseMode);
+        visit (a.smoothingCoeff, b.smoothingCoeff);
+        visit (a.resonanceMk1Target, b.resonanceMk1Target);
+        visit (a.gateCoeff, b.gateCoeff);
+        visit (a.couplingCoeff, b.couplingCoeff);
+        visit (a.crossfadeStep, b.crossfadeStep);
+    }
+};
+
+} // namespace jq04
