@@ -15,8 +15,6 @@ namespace
 
 std::mutex pwmCacheMutex;
 
-constexpr double kLowNoteHz = 48.0;   // at and below: latched width and harmonic correction
-
 } // namespace
 
 void WavetablePwm::Tables::buildLevels (const float* componentA, const float* componentB)
@@ -108,57 +106,21 @@ std::shared_ptr<const WavetablePwm::Tables> WavetablePwm::getTables (double samp
     });
 }
 
-inline double WavetablePwm::readShifted (const ReadState& state, int pairIndex, int column) const
+WavetablePwm::LaneRead WavetablePwm::find (double phase, double f, double width)
 {
     const Tables& t = *tables;
-    const auto slot = (size_t) (state.cycle[pairIndex] * t.numWidths + column);
-    const float* level = t.levelData.data() + t.levelOffset[slot] + (int64_t) state.storedLevel[pairIndex] * kWavetableCycleLength;
-    return readLevel (level, state.shifted);
-}
-
-inline double WavetablePwm::readDirect (const ReadState& state, int pairIndex, int column) const
-{
-    const Tables& t = *tables;
-    const auto slot = (size_t) (state.cycle[pairIndex] * t.numWidths + column);
-    const float* level = t.levelData.data() + t.halfSize + t.levelOffset[slot]
-                       + (int64_t) state.storedLevel[pairIndex] * kWavetableCycleLength;
-    return readLevel (level, state.direct);
-}
-
-inline bool WavetablePwm::keepsHarmonic (const ReadState& state, int pairIndex, int harmonicIndex) const
-{
-    const Tables& t = *tables;
-    const auto cycle = (size_t) state.cycle[pairIndex];
-    const int kept = std::min (t.harmonicLimit[t.firstLevel[cycle] + state.storedLevel[pairIndex]], t.maxHarmonic[cycle]);
-    return kept >= kPwmCorrectionHarmonics[harmonicIndex];
-}
-
-inline double WavetablePwm::correctionCos (const ReadState& state, int pairIndex, int column, int harmonicIndex) const
-{
-    if (! keepsHarmonic (state, pairIndex, harmonicIndex))
-        return 0.0;
-    const Tables& t = *tables;
-    return t.correctionCos[(size_t) ((state.cycle[pairIndex] * t.numWidths + column) * 4 + harmonicIndex)];
-}
-
-inline double WavetablePwm::correctionSin (const ReadState& state, int pairIndex, int column, int harmonicIndex) const
-{
-    if (! keepsHarmonic (state, pairIndex, harmonicIndex))
-        return 0.0;
-    const Tables& t = *tables;
-    return t.correctionSin[(size_t) ((state.cycle[pairIndex] * t.numWidths + column) * 4 + harmonicIndex)];
-}
-
-float WavetablePwm::render (double phase, double frequency, double width)
-{
-    const Tables& t = *tables;
-    const double f = std::max (1.0, frequency);
-    const double g = 0.48 * t.sampleRate / f;
+    LaneRead read;
+    read.harmonicRoom = 0.48 * t.sampleRate / f;
     search.use (&t);
-    const int d = search.levelOf (t.harmonicLimit, g);
+    const int d = search.levelOf (t.harmonicLimit, read.harmonicRoom);
 
-    const CyclePair pair = findCyclePair (t.cycleFrequencies, t.logFrequencies.data(), t.numCycles, f, search);
-    const double w = pair.weight;
+    const int e = search.lowerCycle (t.cycleFrequencies, t.numCycles, f);
+    const int e2 = e < t.numCycles - 1 ? e + 1 : e;
+    read.cycle[0] = e;
+    read.cycle[1] = e2;
+    read.paired = e2 != e;
+    read.lowerLog = t.logFrequencies[(size_t) e];
+    read.upperLog = t.logFrequencies[(size_t) e2];
 
     // Width columns; outside the recorded widths the outer column plays unchanged.
     const float* W = t.widths;
@@ -167,22 +129,29 @@ float WavetablePwm::render (double phase, double frequency, double width)
     while (k < lastColumn && width >= static_cast<double> (W[k + 1]))
         ++k;
     const int k2 = k < lastColumn ? k + 1 : k;
-    double wc = 0.0;
+    read.column[0] = k;
+    read.column[1] = k2;
+    read.columnWeight = 0.0;
     if (k2 != k)
     {
         const double tc = (width - static_cast<double> (W[k])) / static_cast<double> (W[k2] - W[k]);
-        wc = tc < 0.0 ? 0.0 : std::min (1.0, tc);
+        read.columnWeight = tc < 0.0 ? 0.0 : std::min (1.0, tc);
     }
 
-    ReadState state;
-    state.cycle[0] = pair.lower;
-    state.cycle[1] = pair.upper;
     for (int p = 0; p < 2; ++p)
     {
-        const auto cycle = (size_t) state.cycle[p];
-        state.storedLevel[p] = storedLevel (d, t.firstLevel[cycle], t.levelCount[cycle]);
+        const auto cycle = (size_t) read.cycle[p];
+        read.storedLevel[p] = storedLevel (d, t.firstLevel[cycle], t.levelCount[cycle]);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto slot = (size_t) (read.cycle[p] * t.numWidths + read.column[c]);
+            const float* shiftedRow = t.levelData.data() + t.levelOffset[slot] + (int64_t) read.storedLevel[p] * kWavetableCycleLength;
+            read.shifted[p][c] = shiftedRow;
+            read.direct[p][c] = shiftedRow + t.halfSize;
+            read.amp[p][c] = t.fundamentalAmp[slot];
+        }
     }
-    state.direct = readPointFor (phase);
 
     if (phase < lastPhase || lastPhase < 0.0)
     {
@@ -190,55 +159,68 @@ float WavetablePwm::render (double phase, double frequency, double width)
         quantisedWidth = std::floor (width * 256.0 + 0.5) / 256.0;
     }
     lastPhase = phase;
+    read.latchedWidth = latchedWidth;
+    read.quantisedWidth = quantisedWidth;
+    return read;
+}
 
-    const bool low = f <= kLowNoteHz;
+bool WavetablePwm::keepsHarmonic (const LaneRead& read, int pairIndex, int harmonicIndex) const
+{
+    const Tables& t = *tables;
+    const auto cycle = (size_t) read.cycle[pairIndex];
+    const int kept = std::min (t.harmonicLimit[t.firstLevel[cycle] + read.storedLevel[pairIndex]], t.maxHarmonic[cycle]);
+    return kept >= kPwmCorrectionHarmonics[harmonicIndex];
+}
 
-    double shiftedPhase = phase + (low ? latchedWidth : width);
-    while (shiftedPhase >= 1.0)
-        shiftedPhase -= 1.0;
-    state.shifted = readPointFor (shiftedPhase);
+double WavetablePwm::correctionCos (const LaneRead& read, int pairIndex, int column, int harmonicIndex) const
+{
+    if (! keepsHarmonic (read, pairIndex, harmonicIndex))
+        return 0.0;
+    const Tables& t = *tables;
+    return t.correctionCos[(size_t) ((read.cycle[pairIndex] * t.numWidths + read.column[column]) * 4 + harmonicIndex)];
+}
 
-    // The same bilinear blend, over columns by wc and over the cycle pair by w, for every term.
+double WavetablePwm::correctionSin (const LaneRead& read, int pairIndex, int column, int harmonicIndex) const
+{
+    if (! keepsHarmonic (read, pairIndex, harmonicIndex))
+        return 0.0;
+    const Tables& t = *tables;
+    return t.correctionSin[(size_t) ((read.cycle[pairIndex] * t.numWidths + read.column[column]) * 4 + harmonicIndex)];
+}
+
+void WavetablePwm::addLowNoteCorrection (const LaneRead& read, double phase, double shiftedPhase, double pairWeight, double& out) const
+{
+    double quantisedPhase = phase + read.quantisedWidth;
+    while (quantisedPhase >= 1.0)
+        quantisedPhase -= 1.0;
+
     const auto blend = [&] (auto&& term)
     {
-        return lerp (lerp (term (0, k), term (0, k2), wc), lerp (term (1, k), term (1, k2), wc), w);
+        const double wc = read.columnWeight;
+        return lerp (lerp (term (0, 0), term (0, 1), wc), lerp (term (1, 0), term (1, 1), wc), pairWeight);
     };
 
-    double out = blend ([&] (int p, int col) { return readDirect (state, p, col); })
-               + blend ([&] (int p, int col) { return readShifted (state, p, col); });
-
-    if (low)
+    for (int j = 0; j < 4; ++j)
     {
-        double quantisedPhase = phase + quantisedWidth;
-        while (quantisedPhase >= 1.0)
-            quantisedPhase -= 1.0;
+        const double L = kPwmCorrectionHarmonics[j];
+        if (L > read.harmonicRoom)
+            break;
 
-        for (int j = 0; j < 4; ++j)
+        const double V = blend ([&] (int p, int c) { return correctionCos (read, p, c, j); });
+        const double S = blend ([&] (int p, int c) { return correctionSin (read, p, c, j); });
+        if (V != 0.0 || S != 0.0)
         {
-            const double L = kPwmCorrectionHarmonics[j];
-            if (L > g)
-                break;
-
-            const double V = blend ([&] (int p, int col) { return correctionCos (state, p, col, j); });
-            const double S = blend ([&] (int p, int col) { return correctionSin (state, p, col, j); });
-            if (V != 0.0 || S != 0.0)
-            {
-                const double toQuantised = 2.0 * std::numbers::pi * L * quantisedPhase;
-                const double fromLatched = 2.0 * std::numbers::pi * L * shiftedPhase;
-                out += (V * std::cos (toQuantised) + S * std::sin (toQuantised))
-                     - (V * std::cos (fromLatched) + S * std::sin (fromLatched));
-            }
+            const double toQuantised = 2.0 * std::numbers::pi * L * quantisedPhase;
+            const double fromLatched = 2.0 * std::numbers::pi * L * shiftedPhase;
+            out += (V * std::cos (toQuantised) + S * std::sin (toQuantised))
+                 - (V * std::cos (fromLatched) + S * std::sin (fromLatched));
         }
     }
+}
 
-    if (spurs != nullptr)
-    {
-        const double amp = blend ([&] (int p, int col)
-                                  { return (double) t.fundamentalAmp[(size_t) (state.cycle[p] * t.numWidths + col)]; });
-        out += static_cast<double> (spurs->process (f, amp));
-    }
-
-    return static_cast<float> (out);
+float WavetablePwm::render (double phase, double frequency, double width)
+{
+    return render<double> ([this] (int) -> WavetablePwm& { return *this; }, true, phase, frequency, width);
 }
 
 } // namespace jq04

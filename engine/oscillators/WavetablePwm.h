@@ -5,6 +5,7 @@
 #include "oscillators/TableSearch.h"
 #include "oscillators/WavetableRead.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,6 +57,10 @@ public:
     /** One sample at the phase (cycles), frequency (Hz) and width (a fraction of a cycle). */
     float render (double phase, double frequency, double width);
 
+    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator. */
+    template <typename Real, typename OscillatorOf>
+    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real phase, Real frequency, Real width);
+
     std::shared_ptr<const Tables> tables;
     double lastPhase = -1.0;        // negative: nothing read yet
     double latchedWidth = 0.0;      // taken at the start of the current cycle
@@ -64,20 +69,118 @@ public:
     TableSearch search;             // the last read's cycle pair and level, for the next read
 
 private:
-    /** Where one read of the set looks: the stored level of each cycle and the two positions. */
-    struct ReadState
+    /** What one read of the set found, one lane at a time: the cycle pair and level for the
+        frequency, the width columns around the width, the cycles' stored levels, the latched
+        widths and the rows they give for components B (direct) and A (shifted). */
+    struct LaneRead
     {
-        int storedLevel[2];   // of the lower and the upper cycle of the pair
-        int cycle[2];
-        ReadPoint direct;     // component B, at the phase
-        ReadPoint shifted;    // component A, at the phase plus the width
+        int cycle[2];         // the lower and the upper cycle of the pair
+        int storedLevel[2];
+        int column[2];        // the width column below and above
+        bool paired;
+        double lowerLog;
+        double upperLog;
+        double columnWeight;
+        double harmonicRoom;  // g: 0.48 · rate / f
+        double latchedWidth;
+        double quantisedWidth;
+        const float* direct[2][2];   // [pair][column]
+        const float* shifted[2][2];
+        double amp[2][2];
     };
 
-    double readShifted (const ReadState& state, int pairIndex, int column) const;
-    double readDirect (const ReadState& state, int pairIndex, int column) const;
-    double correctionCos (const ReadState& state, int pairIndex, int column, int harmonicIndex) const;
-    double correctionSin (const ReadState& state, int pairIndex, int column, int harmonicIndex) const;
-    bool keepsHarmonic (const ReadState& state, int pairIndex, int harmonicIndex) const;
+    /** The searches and the latch of one read. */
+    LaneRead find (double phase, double f, double width);
+
+    /** Adds to out, one harmonic after the other, what the strongest harmonics of A change at
+        a low note, moved from the latched to the quantised width. */
+    void addLowNoteCorrection (const LaneRead& read, double phase, double shiftedPhase, double pairWeight, double& out) const;
+
+    double correctionCos (const LaneRead& read, int pairIndex, int column, int harmonicIndex) const;
+    double correctionSin (const LaneRead& read, int pairIndex, int column, int harmonicIndex) const;
+    bool keepsHarmonic (const LaneRead& read, int pairIndex, int harmonicIndex) const;
+
+    static constexpr double kLowNoteHz = 48.0;   // at and below: latched width and harmonic correction
 };
+
+template <typename Real, typename OscillatorOf>
+FloatOf<Real> WavetablePwm::render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real phase, Real frequency, Real width)
+{
+    using Mask = MaskOf<Real>;
+    constexpr int L = laneCount<Real>;
+    const Real f = lanes::max (1.0, frequency);
+
+    std::array<LaneRead, L> reads;
+    RowOf<Real> direct[2][2], shifted[2][2];
+    Real amp[2][2] { { Real (0.0), Real (0.0) }, { Real (0.0), Real (0.0) } };
+    Real lowerLog (0.0), upperLog (0.0), columnWeight (0.0), latchedWidth (0.0);
+    Mask paired (false);
+    for (int i = 0; i < L; ++i)
+    {
+        if (! lane (lanes, i))
+        {
+            for (int p = 0; p < 2; ++p)
+                for (int c = 0; c < 2; ++c)
+                {
+                    setLane (direct[p][c], i, kSilentRow);
+                    setLane (shifted[p][c], i, kSilentRow);
+                    setLane (amp[p][c], i, 0.0);
+                }
+            continue;
+        }
+
+        const LaneRead& read = reads[(size_t) i] = oscillatorOf (i).find (lane (phase, i), lane (f, i), lane (width, i));
+        for (int p = 0; p < 2; ++p)
+            for (int c = 0; c < 2; ++c)
+            {
+                setLane (direct[p][c], i, read.direct[p][c]);
+                setLane (shifted[p][c], i, read.shifted[p][c]);
+                setLane (amp[p][c], i, read.amp[p][c]);
+            }
+        setLane (paired, i, read.paired);
+        setLane (lowerLog, i, read.lowerLog);
+        setLane (upperLog, i, read.upperLog);
+        setLane (columnWeight, i, read.columnWeight);
+        setLane (latchedWidth, i, read.latchedWidth);
+    }
+
+    Real w = 0.0;
+    if (anyOf (paired))
+    {
+        const Real t = (fastmath::log (f) - lowerLog) / (upperLog - lowerLog);
+        w = select (paired, select (t < 0.0, Real (0.0), lanes::min (1.0, t)), w);
+    }
+
+    const Mask low = f <= kLowNoteHz;
+    Real shiftedPhase = phase + select (low, latchedWidth, width);
+    for (auto wrap = lanes && shiftedPhase >= 1.0; anyOf (wrap); wrap = lanes && shiftedPhase >= 1.0)
+        shiftedPhase = select (wrap, shiftedPhase - 1.0, shiftedPhase);
+
+    // The same bilinear blend, over columns by the column weight and over the cycle pair by
+    // w, for every term.
+    const auto blend = [&] (auto&& term)
+    {
+        return lerp (lerp (term (0, 0), term (0, 1), columnWeight), lerp (term (1, 0), term (1, 1), columnWeight), w);
+    };
+
+    const auto directPoint = readPointFor (phase);
+    const auto shiftedPoint = readPointFor (shiftedPhase);
+    Real out = blend ([&] (int p, int c) { return readLevel (direct[p][c], directPoint); })
+             + blend ([&] (int p, int c) { return readLevel (shifted[p][c], shiftedPoint); });
+    const Real fundamental = blend ([&] (int p, int c) { return amp[p][c]; });
+
+    forEachLane (lanes, [&] (int i)
+    {
+        WavetablePwm& osc = oscillatorOf (i);
+        double x = lane (out, i);
+        if (lane (low, i))
+            osc.addLowNoteCorrection (reads[(size_t) i], lane (phase, i), lane (shiftedPhase, i), lane (w, i), x);
+        if (osc.spurs != nullptr)
+            x += static_cast<double> (osc.spurs->process (lane (f, i), lane (fundamental, i)));
+        setLane (out, i, x);
+    });
+
+    return toFloat (out);
+}
 
 } // namespace jq04

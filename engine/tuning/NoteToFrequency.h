@@ -26,9 +26,49 @@ struct NoteDivision
     double octaveScale;
 };
 
+namespace tuning_detail
+{
+    constexpr NoteDivision divisionOf (int key, int footIndex)
+    {
+        const int footOctave = kFeetSemitones[(size_t) footIndex] / 12;
+        const int fromTopOctave = key - 72;
+
+        // Floor division, so that keys below 72 land on semitones 0..11 of a lower octave.
+        int octave = fromTopOctave / 12;
+        if (fromTopOctave % 12 < 0)
+            --octave;
+        const auto semitone = static_cast<size_t> (fromTopOctave - 12 * octave);
+
+        // 2^shift for the octave shifts a key and a footage can add up to: -8 (key 0 at 32')
+        // to 5 (key 127 at 4'), exact.
+        double octaveScale = 1.0;
+        for (int shift = octave + footOctave; shift > 0; --shift)
+            octaveScale *= 2.0;
+        for (int shift = octave + footOctave; shift < 0; ++shift)
+            octaveScale *= 0.5;
+
+        return { static_cast<double> (kTopOctaveDividers[semitone]), octaveScale };
+    }
+
+    // Every key at every footage, worked out once.
+    inline constexpr auto kDivisions = []
+    {
+        std::array<std::array<NoteDivision, 128>, 4> divisions {};
+        for (int foot = 0; foot < 4; ++foot)
+            for (int key = 0; key < 128; ++key)
+                divisions[(size_t) foot][(size_t) key] = divisionOf (key, foot);
+        return divisions;
+    }();
+} // namespace tuning_detail
+
 /** The key's division. Keys outside 0..127 and footage indices outside 0..3 sound as the
     nearest valid one. */
-NoteDivision noteDivision (int key, int feetIndex);
+inline NoteDivision noteDivision (int key, int feetIndex)
+{
+    const auto foot = static_cast<size_t> (feetIndex < 0 ? 0 : (feetIndex > 3 ? 3 : feetIndex));
+    const auto note = static_cast<size_t> (key < 0 ? 0 : (key > 127 ? 127 : key));
+    return tuning_detail::kDivisions[foot][note];
+}
 
 /** The frequency of a division at a pitch ratio: dividing by the top-octave divider and then
     scaling by a power of two gives the same double as dividing by the octave's divider;

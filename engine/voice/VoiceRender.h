@@ -314,15 +314,7 @@ struct VoiceRender
             case 1: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::sawtooth), sourced, bank.sampleRate, phase, frequency);
             case 2: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::square), sourced, bank.sampleRate, phase, frequency);
             case 3: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::pulse), sourced, bank.sampleRate, phase, frequency);
-            case 4:
-            {
-                Float out (0.0f);
-                v.forEachVoice (sourced, [&] (auto& voice, int i)
-                {
-                    setLane (out, i, voice.oscillators.pwm.render (lane (phase, i), lane (frequency, i), lane (bank.pulseWidth, i)));
-                });
-                return out;
-            }
+            case 4: return WavetablePwm::render<Real> (ofLane (&OscillatorBank::pwm), sourced, phase, frequency, bank.pulseWidth);
             default: return WavetableTriangle::render<Real> (ofLane (&OscillatorBank::triangle), sourced, bank.sampleRate, phase, frequency);
         }
     }
