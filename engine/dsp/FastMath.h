@@ -98,21 +98,21 @@ namespace generic
 
     /** roundHalfAway in every lane: the truncation below 2^51 is exact in lanes too; any lane
         beyond (or NaN) takes the scalar conversion, whose out-of-range result it keeps. */
-    template <int N>
-    inline Lanes<N> roundHalfAway (Lanes<N> x)
+    template <int N, int W>
+    inline Lanes<N, W> roundHalfAway (Lanes<N, W> x)
     {
         if (! allOf (lanes::abs (x) < 0x1p51))
             return perLane (x, [] (double v) { return roundHalfAway (v); });
 
-        const Lanes<N> whole = lanes::trunc (x);
-        const Lanes<N> rest = x - whole;
-        return whole + select (rest >= 0.5, Lanes<N> (1.0), select (rest <= -0.5, Lanes<N> (-1.0), Lanes<N> (0.0)));
+        const Lanes<N, W> whole = lanes::trunc (x);
+        const Lanes<N, W> rest = x - whole;
+        return whole + select (rest >= 0.5, Lanes<N, W> (1.0), select (rest <= -0.5, Lanes<N, W> (-1.0), Lanes<N, W> (0.0)));
     }
 
     /** 2^whole for an integral whole in -1022..1023, built from its bits. */
     inline double powerOfTwo (double whole) { return std::bit_cast<double> ((static_cast<int64_t> (whole) + 1023) << 52); }
-    template <int N>
-    inline Lanes<N> powerOfTwo (Lanes<N> whole) { return lanes::fromBits ((lanes::toInts (whole) + LaneInts<N> (1023)) << 52); }
+    template <int N, int W>
+    inline Lanes<N, W> powerOfTwo (Lanes<N, W> whole) { return lanes::fromBits ((lanes::toInts (whole) + LaneInts<N, W> (1023)) << 52); }
 
     /** log2's split of x into the exponent that rounds to the nearer power of two and the
         mantissa in [sqrt 0.5, sqrt 2). */
@@ -134,19 +134,19 @@ namespace generic
         return { static_cast<double> (exponent), m };
     }
 
-    template <int N>
+    template <int N, int W>
     struct Log2Lanes
     {
-        Lanes<N> exponent;
-        Lanes<N> mantissa;
+        Lanes<N, W> exponent;
+        Lanes<N, W> mantissa;
     };
 
-    template <int N>
-    inline Log2Lanes<N> splitForLog2 (Lanes<N> x)
+    template <int N, int W>
+    inline Log2Lanes<N, W> splitForLog2 (Lanes<N, W> x)
     {
         // The same bits as the scalar split; the exponent of any double fits the exact conversion.
-        const LaneInts<N> bits = lanes::bitsOf (x);
-        const LaneInts<N> exponent = (bits - LaneInts<N> (0x3fe6a09e667f3bcdll)) >> 52;
+        const LaneInts<N, W> bits = lanes::bitsOf (x);
+        const LaneInts<N, W> exponent = (bits - LaneInts<N, W> (0x3fe6a09e667f3bcdll)) >> 52;
         return { lanes::toReal (exponent), lanes::fromBits (bits - (exponent << 52)) };
     }
 

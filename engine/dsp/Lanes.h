@@ -11,7 +11,11 @@
 /** The number type of the engine's kernels when they render several voices at once: Lanes<N>
     holds N doubles, one per voice, and every operation works on all of them side by side.
     The kernels are written once as templates over their number type; instantiated with
-    double they are the per-voice code, with Lanes<N> the same code for N voices.
+    double they are the per-voice code, with lanes the same code for N voices.
+
+    The lanes are kept in vectors of W doubles (Lanes<N, W>, one vector by default), W being
+    what one register holds where the kernel runs: with N a multiple of W every operation
+    runs on N / W registers at once, whose chains of dependent steps then overlap.
 
     Lanes<N> rests on the compiler's vector extensions rather than on a SIMD library: the
     libraries fix their register width when a translation unit is compiled, while these
@@ -38,10 +42,10 @@ namespace jq04
 #define JQ04_LANES_INLINE inline
 #endif
 
-template <int N> struct Lanes;
-template <int N> struct LaneMask;
-template <int N> struct LaneInts;
-template <int N> struct LaneWords;
+template <int N, int W = N> struct Lanes;
+template <int N, int W = N> struct LaneMask;
+template <int N, int W = N> struct LaneInts;
+template <int N, int W = N> struct LaneWords;
 
 namespace lanes_detail
 {
@@ -80,46 +84,63 @@ namespace lanes_detail
     };
 #endif
     template <typename T, int N> using Vector = typename VectorOf<T, N>::type;
+
+    /** N values of T in N / W vectors of W: the storage of every lane type. */
+    template <typename T, int N, int W>
+    struct Parts
+    {
+        static_assert (N % W == 0, "the lanes fill whole registers");
+        static constexpr int kParts = N / W;
+        using Part = Vector<T, W>;
+
+        Part part[kParts];
+
+        JQ04_LANES_INLINE T get (int i) const { return part[i / W][i % W]; }
+        JQ04_LANES_INLINE void put (int i, T x) { part[i / W][i % W] = x; }
+
+        JQ04_LANES_INLINE void fill (T x)
+        {
+            for (int p = 0; p < kParts; ++p)
+                for (int i = 0; i < W; ++i)
+                    part[p][i] = x;
+        }
+    };
+
+    /** r.part[p] = expression for every part p. */
+#define JQ04_PARTWISE(r, expression) for (int p = 0; p < r.kParts; ++p) r.part[p] = expression
 } // namespace lanes_detail
 
 /** Per-lane true or false, as comparisons of lanes give it: all bits set or none. */
-template <int N>
-struct LaneMask
+template <int N, int W>
+struct LaneMask : lanes_detail::Parts<int64_t, N, W>
 {
-    using Vector = lanes_detail::Vector<int64_t, N>;
-    Vector v;
-
     LaneMask() = default;
-    JQ04_LANES_INLINE LaneMask (bool all) { for (int i = 0; i < N; ++i) v[i] = all ? -1 : 0; }
-    JQ04_LANES_INLINE static LaneMask of (Vector bits) { LaneMask m; m.v = bits; return m; }
+    JQ04_LANES_INLINE LaneMask (bool all) { this->fill (all ? -1 : 0); }
 
-    JQ04_LANES_INLINE bool operator[] (int i) const { return v[i] != 0; }
-    JQ04_LANES_INLINE void set (int i, bool on) { v[i] = on ? -1 : 0; }
+    JQ04_LANES_INLINE bool operator[] (int i) const { return this->get (i) != 0; }
+    JQ04_LANES_INLINE void set (int i, bool on) { this->put (i, on ? -1 : 0); }
 
-    friend JQ04_LANES_INLINE LaneMask operator&& (LaneMask a, LaneMask b) { LaneMask m; m.v = a.v & b.v; return m; }
-    friend JQ04_LANES_INLINE LaneMask operator|| (LaneMask a, LaneMask b) { LaneMask m; m.v = a.v | b.v; return m; }
-    friend JQ04_LANES_INLINE LaneMask operator! (LaneMask a) { LaneMask m; m.v = ~a.v; return m; }
-    friend JQ04_LANES_INLINE LaneMask operator== (LaneMask a, LaneMask b) { LaneMask m; m.v = ~(a.v ^ b.v); return m; }
-    friend JQ04_LANES_INLINE LaneMask operator!= (LaneMask a, LaneMask b) { LaneMask m; m.v = a.v ^ b.v; return m; }
+    friend JQ04_LANES_INLINE LaneMask operator&& (LaneMask a, LaneMask b) { LaneMask m; JQ04_PARTWISE (m, a.part[p] & b.part[p]); return m; }
+    friend JQ04_LANES_INLINE LaneMask operator|| (LaneMask a, LaneMask b) { LaneMask m; JQ04_PARTWISE (m, a.part[p] | b.part[p]); return m; }
+    friend JQ04_LANES_INLINE LaneMask operator! (LaneMask a) { LaneMask m; JQ04_PARTWISE (m, ~a.part[p]); return m; }
+    friend JQ04_LANES_INLINE LaneMask operator== (LaneMask a, LaneMask b) { LaneMask m; JQ04_PARTWISE (m, ~(a.part[p] ^ b.part[p])); return m; }
+    friend JQ04_LANES_INLINE LaneMask operator!= (LaneMask a, LaneMask b) { LaneMask m; JQ04_PARTWISE (m, a.part[p] ^ b.part[p]); return m; }
 };
 
 /** N doubles side by side. */
-template <int N>
-struct Lanes
+template <int N, int W>
+struct Lanes : lanes_detail::Parts<double, N, W>
 {
-    using Vector = lanes_detail::Vector<double, N>;
-    using Mask = LaneMask<N>;
-    Vector v;
+    using Mask = LaneMask<N, W>;
 
     Lanes() = default;
-    JQ04_LANES_INLINE Lanes (double x) { for (int i = 0; i < N; ++i) v[i] = x; }
-    JQ04_LANES_INLINE static Lanes of (Vector values) { Lanes x; x.v = values; return x; }
+    JQ04_LANES_INLINE Lanes (double x) { this->fill (x); }
 
-    JQ04_LANES_INLINE double operator[] (int i) const { return v[i]; }
-    JQ04_LANES_INLINE void set (int i, double x) { v[i] = x; }
+    JQ04_LANES_INLINE double operator[] (int i) const { return this->get (i); }
+    JQ04_LANES_INLINE void set (int i, double x) { this->put (i, x); }
 
-#define JQ04_LANES_ARITHMETIC(op)                                                                                  \
-    friend JQ04_LANES_INLINE Lanes operator op (Lanes a, Lanes b) { Lanes r; r.v = a.v op b.v; return r; } \
+#define JQ04_LANES_ARITHMETIC(op)                                                                                               \
+    friend JQ04_LANES_INLINE Lanes operator op (Lanes a, Lanes b) { Lanes r; JQ04_PARTWISE (r, a.part[p] op b.part[p]); return r; } \
     JQ04_LANES_INLINE Lanes& operator op##= (Lanes b) { return *this = *this op b; }
     JQ04_LANES_ARITHMETIC (+)
     JQ04_LANES_ARITHMETIC (-)
@@ -127,10 +148,10 @@ struct Lanes
     JQ04_LANES_ARITHMETIC (/)
 #undef JQ04_LANES_ARITHMETIC
 
-    friend JQ04_LANES_INLINE Lanes operator- (Lanes a) { Lanes r; r.v = -a.v; return r; }
+    friend JQ04_LANES_INLINE Lanes operator- (Lanes a) { Lanes r; JQ04_PARTWISE (r, -a.part[p]); return r; }
 
 #define JQ04_LANES_COMPARISON(op) \
-    friend JQ04_LANES_INLINE Mask operator op (Lanes a, Lanes b) { return Mask::of (a.v op b.v); }
+    friend JQ04_LANES_INLINE Mask operator op (Lanes a, Lanes b) { Mask m; JQ04_PARTWISE (m, a.part[p] op b.part[p]); return m; }
     JQ04_LANES_COMPARISON (<)
     JQ04_LANES_COMPARISON (<=)
     JQ04_LANES_COMPARISON (>)
@@ -142,50 +163,50 @@ struct Lanes
 
 /** N 64-bit integers side by side, in the lanes of N doubles: choices, stages and keys that
     differ from voice to voice, and the bit patterns of doubles. */
-template <int N>
-struct LaneInts
+template <int N, int W>
+struct LaneInts : lanes_detail::Parts<int64_t, N, W>
 {
-    using Vector = lanes_detail::Vector<int64_t, N>;
-    using Mask = LaneMask<N>;
-    Vector v;
+    using Mask = LaneMask<N, W>;
 
     LaneInts() = default;
-    JQ04_LANES_INLINE explicit LaneInts (int64_t x) { for (int i = 0; i < N; ++i) v[i] = x; }
-    JQ04_LANES_INLINE static LaneInts of (Vector values) { LaneInts x; x.v = values; return x; }
+    JQ04_LANES_INLINE explicit LaneInts (int64_t x) { this->fill (x); }
 
-    JQ04_LANES_INLINE int64_t operator[] (int i) const { return v[i]; }
-    JQ04_LANES_INLINE void set (int i, int64_t x) { v[i] = x; }
+    JQ04_LANES_INLINE int64_t operator[] (int i) const { return this->get (i); }
+    JQ04_LANES_INLINE void set (int i, int64_t x) { this->put (i, x); }
 
-    friend JQ04_LANES_INLINE LaneInts operator+ (LaneInts a, LaneInts b) { LaneInts r; r.v = a.v + b.v; return r; }
-    friend JQ04_LANES_INLINE LaneInts operator- (LaneInts a, LaneInts b) { LaneInts r; r.v = a.v - b.v; return r; }
-    friend JQ04_LANES_INLINE LaneInts operator& (LaneInts a, LaneInts b) { LaneInts r; r.v = a.v & b.v; return r; }
-    friend JQ04_LANES_INLINE LaneInts operator| (LaneInts a, LaneInts b) { LaneInts r; r.v = a.v | b.v; return r; }
-    friend JQ04_LANES_INLINE LaneInts operator<< (LaneInts a, int s) { LaneInts r; r.v = a.v << s; return r; }
-    friend JQ04_LANES_INLINE LaneInts operator>> (LaneInts a, int s) { LaneInts r; r.v = a.v >> s; return r; }
+#define JQ04_LANES_INTEGER(op) \
+    friend JQ04_LANES_INLINE LaneInts operator op (LaneInts a, LaneInts b) { LaneInts r; JQ04_PARTWISE (r, a.part[p] op b.part[p]); return r; }
+    JQ04_LANES_INTEGER (+)
+    JQ04_LANES_INTEGER (-)
+    JQ04_LANES_INTEGER (&)
+    JQ04_LANES_INTEGER (|)
+#undef JQ04_LANES_INTEGER
+    friend JQ04_LANES_INLINE LaneInts operator<< (LaneInts a, int s) { LaneInts r; JQ04_PARTWISE (r, a.part[p] << s); return r; }
+    friend JQ04_LANES_INLINE LaneInts operator>> (LaneInts a, int s) { LaneInts r; JQ04_PARTWISE (r, a.part[p] >> s); return r; }
 
-    friend JQ04_LANES_INLINE Mask operator== (LaneInts a, LaneInts b) { return Mask::of (a.v == b.v); }
-    friend JQ04_LANES_INLINE Mask operator!= (LaneInts a, LaneInts b) { return Mask::of (a.v != b.v); }
+    friend JQ04_LANES_INLINE Mask operator== (LaneInts a, LaneInts b) { Mask m; JQ04_PARTWISE (m, a.part[p] == b.part[p]); return m; }
+    friend JQ04_LANES_INLINE Mask operator!= (LaneInts a, LaneInts b) { Mask m; JQ04_PARTWISE (m, a.part[p] != b.part[p]); return m; }
 };
 
 /** N 32-bit unsigned words side by side: the states of the voices' random generators, which
     wrap as unsigned arithmetic does. */
-template <int N>
-struct LaneWords
+template <int N, int W>
+struct LaneWords : lanes_detail::Parts<uint32_t, N, W>
 {
-    using Vector = lanes_detail::Vector<uint32_t, N>;
-    Vector v;
-
     LaneWords() = default;
-    JQ04_LANES_INLINE LaneWords (uint32_t x) { for (int i = 0; i < N; ++i) v[i] = x; }
+    JQ04_LANES_INLINE LaneWords (uint32_t x) { this->fill (x); }
 
-    JQ04_LANES_INLINE uint32_t operator[] (int i) const { return v[i]; }
-    JQ04_LANES_INLINE void set (int i, uint32_t x) { v[i] = x; }
+    JQ04_LANES_INLINE uint32_t operator[] (int i) const { return this->get (i); }
+    JQ04_LANES_INLINE void set (int i, uint32_t x) { this->put (i, x); }
 
-    friend JQ04_LANES_INLINE LaneWords operator+ (LaneWords a, LaneWords b) { LaneWords r; r.v = a.v + b.v; return r; }
-    friend JQ04_LANES_INLINE LaneWords operator* (LaneWords a, LaneWords b) { LaneWords r; r.v = a.v * b.v; return r; }
-    friend JQ04_LANES_INLINE LaneWords operator^ (LaneWords a, LaneWords b) { LaneWords r; r.v = a.v ^ b.v; return r; }
-    friend JQ04_LANES_INLINE LaneWords operator<< (LaneWords a, int s) { LaneWords r; r.v = a.v << s; return r; }
-    friend JQ04_LANES_INLINE LaneWords operator>> (LaneWords a, int s) { LaneWords r; r.v = a.v >> s; return r; }
+#define JQ04_LANES_WORDS(op) \
+    friend JQ04_LANES_INLINE LaneWords operator op (LaneWords a, LaneWords b) { LaneWords r; JQ04_PARTWISE (r, a.part[p] op b.part[p]); return r; }
+    JQ04_LANES_WORDS (+)
+    JQ04_LANES_WORDS (*)
+    JQ04_LANES_WORDS (^)
+#undef JQ04_LANES_WORDS
+    friend JQ04_LANES_INLINE LaneWords operator<< (LaneWords a, int s) { LaneWords r; JQ04_PARTWISE (r, a.part[p] << s); return r; }
+    friend JQ04_LANES_INLINE LaneWords operator>> (LaneWords a, int s) { LaneWords r; JQ04_PARTWISE (r, a.part[p] >> s); return r; }
 };
 
 //==============================================================================
@@ -200,12 +221,12 @@ template <typename Real> struct LaneTraits
     using Word = uint32_t;
 };
 
-template <int N> struct LaneTraits<Lanes<N>>
+template <int N, int W> struct LaneTraits<Lanes<N, W>>
 {
     static constexpr int count = N;
-    using Mask = LaneMask<N>;
-    using Int = LaneInts<N>;
-    using Word = LaneWords<N>;
+    using Mask = LaneMask<N, W>;
+    using Int = LaneInts<N, W>;
+    using Word = LaneWords<N, W>;
 };
 
 template <typename Real> using MaskOf = typename LaneTraits<Real>::Mask;
@@ -221,10 +242,10 @@ JQ04_LANES_INLINE double lane (double x, int) { return x; }
 JQ04_LANES_INLINE bool lane (bool x, int) { return x; }
 template <typename T> requires std::is_integral_v<T> || std::is_enum_v<T>
 JQ04_LANES_INLINE T lane (T x, int) { return x; }
-template <int N> JQ04_LANES_INLINE double lane (Lanes<N> x, int i) { return x[i]; }
-template <int N> JQ04_LANES_INLINE bool lane (LaneMask<N> x, int i) { return x[i]; }
-template <int N> JQ04_LANES_INLINE int64_t lane (LaneInts<N> x, int i) { return x[i]; }
-template <int N> JQ04_LANES_INLINE uint32_t lane (LaneWords<N> x, int i) { return x[i]; }
+template <int N, int W> JQ04_LANES_INLINE double lane (Lanes<N, W> x, int i) { return x[i]; }
+template <int N, int W> JQ04_LANES_INLINE bool lane (LaneMask<N, W> x, int i) { return x[i]; }
+template <int N, int W> JQ04_LANES_INLINE int64_t lane (LaneInts<N, W> x, int i) { return x[i]; }
+template <int N, int W> JQ04_LANES_INLINE uint32_t lane (LaneWords<N, W> x, int i) { return x[i]; }
 
 template <typename T, typename U> requires (! requires (T t) { t.set (0, U {}); })
 JQ04_LANES_INLINE void setLane (T& x, int, U value) { x = static_cast<T> (value); }
@@ -258,16 +279,16 @@ JQ04_LANES_INLINE void storeLane (Value& value, int i, const Field& field)
 /** Calls f (lane) for every lane that the mask selects, in lane order. */
 template <typename Function>
 JQ04_LANES_INLINE void forEachLane (bool mask, Function&& f) { if (mask) f (0); }
-template <int N, typename Function>
-JQ04_LANES_INLINE void forEachLane (LaneMask<N> mask, Function&& f) { for (int i = 0; i < N; ++i) if (mask[i]) f (i); }
+template <int N, int W, typename Function>
+JQ04_LANES_INLINE void forEachLane (LaneMask<N, W> mask, Function&& f) { for (int i = 0; i < N; ++i) if (mask[i]) f (i); }
 
 /** The scalar function applied to every lane. */
 template <typename Function>
 JQ04_LANES_INLINE double perLane (double x, Function&& f) { return f (x); }
-template <int N, typename Function>
-JQ04_LANES_INLINE Lanes<N> perLane (Lanes<N> x, Function&& f)
+template <int N, int W, typename Function>
+JQ04_LANES_INLINE Lanes<N, W> perLane (Lanes<N, W> x, Function&& f)
 {
-    Lanes<N> r;
+    Lanes<N, W> r;
     for (int i = 0; i < N; ++i)
         r.set (i, f (x[i]));
     return r;
@@ -279,56 +300,62 @@ JQ04_LANES_INLINE Lanes<N> perLane (Lanes<N> x, Function&& f)
 JQ04_LANES_INLINE bool anyOf (bool m) { return m; }
 JQ04_LANES_INLINE bool allOf (bool m) { return m; }
 
-template <int N> JQ04_LANES_INLINE bool anyOf (LaneMask<N> m)
+template <int N, int W> JQ04_LANES_INLINE bool anyOf (LaneMask<N, W> m)
 {
-    int64_t any = 0;
-    for (int i = 0; i < N; ++i)
-        any |= m.v[i];
-    return any != 0;
+    auto any = m.part[0];
+    for (int p = 1; p < m.kParts; ++p)
+        any |= m.part[p];
+    int64_t bits = 0;
+    for (int i = 0; i < W; ++i)
+        bits |= any[i];
+    return bits != 0;
 }
 
-template <int N> JQ04_LANES_INLINE bool allOf (LaneMask<N> m)
+template <int N, int W> JQ04_LANES_INLINE bool allOf (LaneMask<N, W> m)
 {
-    int64_t all = -1;
-    for (int i = 0; i < N; ++i)
-        all &= m.v[i];
-    return all != 0;
+    auto all = m.part[0];
+    for (int p = 1; p < m.kParts; ++p)
+        all &= m.part[p];
+    int64_t bits = -1;
+    for (int i = 0; i < W; ++i)
+        bits &= all[i];
+    return bits != 0;
 }
 
 /** a where the mask is set, b elsewhere: `mask ? a : b` lane by lane. */
 template <typename T> requires std::is_arithmetic_v<T> || std::is_enum_v<T>
 JQ04_LANES_INLINE T select (bool mask, T a, std::type_identity_t<T> b) { return mask ? a : b; }
 
+namespace lanes_detail
+{
+    template <int N, typename Lanes, typename Mask>
+    JQ04_LANES_INLINE Lanes selectParts (const Mask& m, const Lanes& a, const Lanes& b)
+    {
+        Lanes r;
 #if JQ04_LANES_VECTORS
-template <int N> JQ04_LANES_INLINE Lanes<N> select (LaneMask<N> m, std::type_identity_t<Lanes<N>> a, std::type_identity_t<Lanes<N>> b)
-{
-    return Lanes<N>::of (m.v ? a.v : b.v);
-}
-template <int N> JQ04_LANES_INLINE LaneInts<N> select (LaneMask<N> m, LaneInts<N> a, LaneInts<N> b)
-{
-    return LaneInts<N>::of (m.v ? a.v : b.v);
-}
+        JQ04_PARTWISE (r, m.part[p] ? a.part[p] : b.part[p]);
 #else
-template <int N> JQ04_LANES_INLINE Lanes<N> select (LaneMask<N> m, std::type_identity_t<Lanes<N>> a, std::type_identity_t<Lanes<N>> b)
-{
-    for (int i = 0; i < N; ++i)
-        a.set (i, m[i] ? a[i] : b[i]);
-    return a;
-}
-template <int N> JQ04_LANES_INLINE LaneInts<N> select (LaneMask<N> m, LaneInts<N> a, LaneInts<N> b)
-{
-    for (int i = 0; i < N; ++i)
-        a.set (i, m[i] ? a[i] : b[i]);
-    return a;
-}
+        for (int i = 0; i < N; ++i)
+            r.put (i, m.get (i) != 0 ? a.get (i) : b.get (i));
 #endif
+        return r;
+    }
+} // namespace lanes_detail
 
-template <int N> JQ04_LANES_INLINE LaneMask<N> select (LaneMask<N> m, LaneMask<N> a, LaneMask<N> b)
+template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> select (LaneMask<N, W> m, std::type_identity_t<Lanes<N, W>> a, std::type_identity_t<Lanes<N, W>> b)
+{
+    return lanes_detail::selectParts<N> (m, a, b);
+}
+template <int N, int W> JQ04_LANES_INLINE LaneInts<N, W> select (LaneMask<N, W> m, LaneInts<N, W> a, LaneInts<N, W> b)
+{
+    return lanes_detail::selectParts<N> (m, a, b);
+}
+template <int N, int W> JQ04_LANES_INLINE LaneMask<N, W> select (LaneMask<N, W> m, LaneMask<N, W> a, LaneMask<N, W> b)
 {
     return (m && a) || (! m && b);
 }
 
-template <int N> JQ04_LANES_INLINE LaneWords<N> select (LaneMask<N> m, LaneWords<N> a, LaneWords<N> b)
+template <int N, int W> JQ04_LANES_INLINE LaneWords<N, W> select (LaneMask<N, W> m, LaneWords<N, W> a, LaneWords<N, W> b)
 {
     for (int i = 0; i < N; ++i)
         a.set (i, m[i] ? a[i] : b[i]);
@@ -361,7 +388,7 @@ namespace lanes
     JQ04_LANES_INLINE double floor (double x) { return std::floor (x); }
 
     template <typename... T> struct LanesAmong;
-    template <int N, typename... T> struct LanesAmong<Lanes<N>, T...> { using type = Lanes<N>; };
+    template <int N, int W, typename... T> struct LanesAmong<Lanes<N, W>, T...> { using type = Lanes<N, W>; };
     template <typename U, typename... T> struct LanesAmong<U, T...> : LanesAmong<T...> {};
     template <typename... T> using LanesIn = typename LanesAmong<T...>::type;
     template <typename... T> concept AnyLanes = requires { typename LanesIn<T...>; };
@@ -386,61 +413,64 @@ namespace lanes
         return min (max (L (x), L (lo)), L (hi));
     }
 
-    template <int N> JQ04_LANES_INLINE LaneInts<N> bitsOf (Lanes<N> x)
+    template <int N, int W> JQ04_LANES_INLINE LaneInts<N, W> bitsOf (Lanes<N, W> x)
     {
-        LaneInts<N> r;
-        static_assert (sizeof (r.v) == sizeof (x.v));
-        std::memcpy (&r.v, &x.v, sizeof (r.v)); // a register move once inlined
+        LaneInts<N, W> r;
+        static_assert (sizeof (r.part) == sizeof (x.part));
+        std::memcpy (&r.part, &x.part, sizeof (r.part)); // a register move once inlined
         return r;
     }
 
-    template <int N> JQ04_LANES_INLINE Lanes<N> fromBits (LaneInts<N> bits)
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> fromBits (LaneInts<N, W> bits)
     {
-        Lanes<N> r;
-        static_assert (sizeof (r.v) == sizeof (bits.v));
-        std::memcpy (&r.v, &bits.v, sizeof (r.v));
+        Lanes<N, W> r;
+        static_assert (sizeof (r.part) == sizeof (bits.part));
+        std::memcpy (&r.part, &bits.part, sizeof (r.part));
         return r;
     }
 
-    template <int N> JQ04_LANES_INLINE Lanes<N> abs (Lanes<N> x) { return fromBits (bitsOf (x) & LaneInts<N> (INT64_MAX)); }
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> abs (Lanes<N, W> x) { return fromBits (bitsOf (x) & LaneInts<N, W> (INT64_MAX)); }
 
-    template <int N> JQ04_LANES_INLINE Lanes<N> copysign (Lanes<N> x, Lanes<N> sign)
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> copysign (Lanes<N, W> x, Lanes<N, W> sign)
     {
-        return fromBits ((bitsOf (x) & LaneInts<N> (INT64_MAX)) | (bitsOf (sign) & LaneInts<N> (INT64_MIN)));
+        return fromBits ((bitsOf (x) & LaneInts<N, W> (INT64_MAX)) | (bitsOf (sign) & LaneInts<N, W> (INT64_MIN)));
     }
 
-    template <int N> JQ04_LANES_INLINE Lanes<N> sqrt (Lanes<N> x)
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> sqrt (Lanes<N, W> x)
     {
         return perLane (x, [] (double v) { return std::sqrt (v); });
     }
 
     /** floor for every double: below 2^52 an integral value rounds back exactly, and the one
         ulp it may round up by is taken off; from 2^52 every double is integral already. */
-    template <int N> JQ04_LANES_INLINE Lanes<N> floor (Lanes<N> x)
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> floor (Lanes<N, W> x)
     {
         constexpr double kTwo52 = 0x1p52;
-        const Lanes<N> a = abs (x);
-        const Lanes<N> rounded = copysign ((a + kTwo52) - kTwo52, x); // to the nearest integer
-        const Lanes<N> down = select (rounded > x, rounded - 1.0, rounded);
+        const Lanes<N, W> a = abs (x);
+        const Lanes<N, W> rounded = copysign ((a + kTwo52) - kTwo52, x); // to the nearest integer
+        const Lanes<N, W> down = select (rounded > x, rounded - 1.0, rounded);
         // Keeps -0, +-inf and NaN as floor does.
         return select (a < kTwo52, copysign (down, x), x);
     }
 
-    template <int N> JQ04_LANES_INLINE Lanes<N> trunc (Lanes<N> x)
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> trunc (Lanes<N, W> x)
     {
         return copysign (floor (abs (x)), x);
     }
 
     /** The value rounded to single precision, kept in a double. */
-    template <int N> JQ04_LANES_INLINE Lanes<N> roundToFloat (Lanes<N> x)
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> roundToFloat (Lanes<N, W> x)
     {
 #if JQ04_LANES_VECTORS
         // Widened element by element, which the compiler makes one conversion of the register.
-        using Floats = lanes_detail::Vector<float, N>;
-        const Floats narrow = __builtin_convertvector (x.v, Floats);
-        Lanes<N> r;
-        for (int i = 0; i < N; ++i)
-            r.v[i] = narrow[i];
+        using Floats = lanes_detail::Vector<float, W>;
+        Lanes<N, W> r;
+        for (int p = 0; p < r.kParts; ++p)
+        {
+            const Floats narrow = __builtin_convertvector (x.part[p], Floats);
+            for (int i = 0; i < W; ++i)
+                r.part[p][i] = narrow[i];
+        }
         return r;
 #else
         return perLane (x, [] (double v) { return static_cast<double> (static_cast<float> (v)); });
@@ -448,27 +478,29 @@ namespace lanes
     }
 
     /** Integers of magnitude below 2^51 as doubles, exactly. */
-    template <int N> JQ04_LANES_INLINE Lanes<N> toReal (LaneInts<N> x)
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> toReal (LaneInts<N, W> x)
     {
         constexpr double kShifter = 0x1.8p52;
-        return fromBits (x + bitsOf (Lanes<N> (kShifter))) - kShifter;
+        return fromBits (x + bitsOf (Lanes<N, W> (kShifter))) - kShifter;
     }
 
     /** Integral doubles of magnitude below 2^51 as integers, exactly. */
-    template <int N> JQ04_LANES_INLINE LaneInts<N> toInts (Lanes<N> x)
+    template <int N, int W> JQ04_LANES_INLINE LaneInts<N, W> toInts (Lanes<N, W> x)
     {
         constexpr double kShifter = 0x1.8p52;
-        return bitsOf (x + kShifter) - bitsOf (Lanes<N> (kShifter));
+        return bitsOf (x + kShifter) - bitsOf (Lanes<N, W> (kShifter));
     }
 
     /** The words read as signed 32-bit integers, as doubles. */
-    template <int N> JQ04_LANES_INLINE Lanes<N> signedToReal (LaneWords<N> w)
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> signedToReal (LaneWords<N, W> w)
     {
 #if JQ04_LANES_VECTORS
-        using Signed = lanes_detail::Vector<int32_t, N>;
-        return Lanes<N>::of (__builtin_convertvector ((Signed) w.v, typename Lanes<N>::Vector));
+        using Signed = lanes_detail::Vector<int32_t, W>;
+        Lanes<N, W> r;
+        JQ04_PARTWISE (r, __builtin_convertvector ((Signed) w.part[p], typename Lanes<N, W>::Part));
+        return r;
 #else
-        Lanes<N> r;
+        Lanes<N, W> r;
         for (int i = 0; i < N; ++i)
             r.set (i, static_cast<double> (static_cast<int32_t> (w[i])));
         return r;
@@ -476,13 +508,15 @@ namespace lanes
     }
 
     /** Truncated to integers, for values within the range of int (as static_cast<int>). */
-    template <int N> JQ04_LANES_INLINE LaneInts<N> truncToInt (Lanes<N> x)
+    template <int N, int W> JQ04_LANES_INLINE LaneInts<N, W> truncToInt (Lanes<N, W> x)
     {
 #if JQ04_LANES_VECTORS
-        using Narrow = lanes_detail::Vector<int32_t, N>;
-        return LaneInts<N>::of (__builtin_convertvector (__builtin_convertvector (x.v, Narrow), typename LaneInts<N>::Vector));
+        using Narrow = lanes_detail::Vector<int32_t, W>;
+        LaneInts<N, W> r;
+        JQ04_PARTWISE (r, __builtin_convertvector (__builtin_convertvector (x.part[p], Narrow), typename LaneInts<N, W>::Part));
+        return r;
 #else
-        LaneInts<N> r;
+        LaneInts<N, W> r;
         for (int i = 0; i < N; ++i)
             r.set (i, static_cast<int> (x[i]));
         return r;
@@ -503,29 +537,31 @@ namespace lanes
 template <typename Real> using FloatOf = std::conditional_t<isScalar<Real>, float, Real>;
 
 JQ04_LANES_INLINE float toFloat (double x) { return static_cast<float> (x); }
-template <int N> JQ04_LANES_INLINE Lanes<N> toFloat (Lanes<N> x) { return lanes::roundToFloat (x); }
+template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> toFloat (Lanes<N, W> x) { return lanes::roundToFloat (x); }
 
 JQ04_LANES_INLINE double toDouble (float x) { return static_cast<double> (x); }
-template <int N> JQ04_LANES_INLINE Lanes<N> toDouble (Lanes<N> x) { return x; }
+template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> toDouble (Lanes<N, W> x) { return x; }
 
 /** b - a and a + b in single precision. */
 JQ04_LANES_INLINE float subtractFloats (float b, float a) { return b - a; }
-template <int N> JQ04_LANES_INLINE Lanes<N> subtractFloats (Lanes<N> b, Lanes<N> a) { return lanes::roundToFloat (b - a); }
+template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> subtractFloats (Lanes<N, W> b, Lanes<N, W> a) { return lanes::roundToFloat (b - a); }
 
 JQ04_LANES_INLINE float addFloats (float a, float b) { return a + b; }
-template <int N> JQ04_LANES_INLINE Lanes<N> addFloats (Lanes<N> a, Lanes<N> b) { return lanes::roundToFloat (a + b); }
+template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> addFloats (Lanes<N, W> a, Lanes<N, W> b) { return lanes::roundToFloat (a + b); }
 
 //==============================================================================
 // Table reads: every lane its own entry.
 
 template <typename T> JQ04_LANES_INLINE double gather (const T* table, int index) { return static_cast<double> (table[index]); }
 
-template <typename T, int N> JQ04_LANES_INLINE Lanes<N> gather (const T* table, LaneInts<N> index)
+template <typename T, int N, int W> JQ04_LANES_INLINE Lanes<N, W> gather (const T* table, LaneInts<N, W> index)
 {
-    Lanes<N> r;
+    Lanes<N, W> r;
     for (int i = 0; i < N; ++i)
         r.set (i, static_cast<double> (table[index[i]]));
     return r;
 }
+
+#undef JQ04_PARTWISE
 
 } // namespace jq04

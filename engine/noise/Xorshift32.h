@@ -28,8 +28,8 @@ constexpr float uniformFromState (uint32_t state)
 
 /** uniformFromState in every lane, widened to double: rounding the exact integer to single
     precision and scaling by a power of two gives the same value. */
-template <int N>
-inline Lanes<N> uniformFromState (LaneWords<N> state)
+template <int N, int W>
+inline Lanes<N, W> uniformFromState (LaneWords<N, W> state)
 {
     return lanes::roundToFloat (lanes::signedToReal (state)) * 0x1p-31;
 }

@@ -202,7 +202,8 @@ void SpurGenerator::prepare (double newSampleRate, const SpurProfile* newProfile
     noiseState = 0.0;
 
     // Every generator holds the same table: copied from one computed once per process, so that
-    // preparing eight voices (or a model switch on the audio thread) costs no sines.
+    // preparing eight voices (or a model switch on the audio thread) costs no sines. The tones
+    // read that one table: eight voices' copies would not stay in the first-level cache.
     static const std::vector<float> sharedSine = []
     {
         std::vector<float> table (kSineSize + 1);
@@ -211,6 +212,7 @@ void SpurGenerator::prepare (double newSampleRate, const SpurProfile* newProfile
         return table;
     }();
     sine.assign (sharedSine.begin(), sharedSine.end());
+    toneTable = sharedSine.data();
 
     const auto count = static_cast<size_t> (profile->count);
     phases.assign (count, 0.0);
@@ -276,7 +278,7 @@ float SpurGenerator::process (double frequency, double amplitude)
         noise = noiseState;
     }
 
-    const double tones = toneKernel() (phases.data(), increments.data(), gains.data(), sine.data(), phases.size());
+    const double tones = toneKernel() (phases.data(), increments.data(), gains.data(), toneTable, phases.size());
 
     return static_cast<float> (noise * noiseGain * amplitude + tones * amplitude);
 }

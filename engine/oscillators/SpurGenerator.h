@@ -39,6 +39,8 @@ public:
     static constexpr int kSineSize = 4096;
 
 private:
+    const float* toneTable = nullptr; // the table the tones read: the one `sine` is a copy of
+
     void updateGains (double frequency);
 };
 

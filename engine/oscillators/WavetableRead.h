@@ -60,10 +60,10 @@ using RowOf = std::conditional_t<isScalar<Real>, const float*, std::array<const 
 /** Row i of each lane: the entry at each lane's index, widened to double. */
 inline FloatOf<double> gatherRow (const float* row, int index) { return row[index]; }
 
-template <size_t N>
-inline Lanes<(int) N> gatherRow (const std::array<const float*, N>& rows, LaneInts<(int) N> index)
+template <size_t N, int W>
+inline Lanes<(int) N, W> gatherRow (const std::array<const float*, N>& rows, LaneInts<(int) N, W> index)
 {
-    Lanes<(int) N> r;
+    Lanes<(int) N, W> r;
     for (int i = 0; i < (int) N; ++i)
         r.set (i, static_cast<double> (rows[(size_t) i][index[i]]));
     return r;

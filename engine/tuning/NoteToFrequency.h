@@ -89,10 +89,10 @@ inline double noteToFrequency (int key, int feetIndex, double ratio, double cloc
 }
 
 /** noteToFrequency for a key per lane. */
-template <int N>
-inline Lanes<N> noteToFrequency (LaneInts<N> key, int feetIndex, Lanes<N> ratio, double clockHz)
+template <int N, int W>
+inline Lanes<N, W> noteToFrequency (LaneInts<N, W> key, int feetIndex, Lanes<N, W> ratio, double clockHz)
 {
-    Lanes<N> divider, octaveScale;
+    Lanes<N, W> divider, octaveScale;
     for (int i = 0; i < N; ++i)
     {
         const NoteDivision division = noteDivision (static_cast<int> (key[i]), feetIndex);

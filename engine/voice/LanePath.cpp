@@ -21,19 +21,20 @@ namespace
 #endif
 
 /** One sample of groups of N voices, in voice order. */
-template <int N, size_t Groups>
-JQ04_LANES_INLINE void renderGroups (std::array<VoiceLanes<N>, Groups>& groups, int count,
+template <typename Group, size_t Groups>
+JQ04_LANES_INLINE void renderGroups (std::array<Group, Groups>& groups, int count,
                                      std::array<float, LanePath::kVoices>& out, std::array<bool, LanePath::kVoices>& rendered)
 {
     for (size_t g = 0; g < Groups; ++g)
     {
+        constexpr int N = Group::N;
         auto& group = groups[g];
         const int first = static_cast<int> (g) * N;
 
-        LaneMask<N> sounding, ringing;
+        typename Group::Mask sounding, ringing;
         group.modes (count - first, sounding, ringing);
 
-        Lanes<N> samples (0.0);
+        typename Group::Real samples (0.0);
         group.renderSample (sounding, ringing, samples);
 
         for (int i = 0; i < N; ++i)
@@ -44,23 +45,24 @@ JQ04_LANES_INLINE void renderGroups (std::array<VoiceLanes<N>, Groups>& groups, 
     }
 }
 
-JQ04_LANE_KERNEL void renderPairs (std::array<VoiceLanes<2>, LanePath::kVoices / 2>& groups, int count,
+JQ04_LANE_KERNEL void renderPairs (std::array<VoiceLanes<Lanes<2>>, LanePath::kVoices / 2>& groups, int count,
                                    std::array<float, LanePath::kVoices>& out, std::array<bool, LanePath::kVoices>& rendered)
 {
     renderGroups (groups, count, out, rendered);
 }
 
 #if JQ04_HAS_AVX2_LANES
-JQ04_AVX2_KERNEL void renderQuads (std::array<VoiceLanes<4>, LanePath::kVoices / 4>& groups, int count,
+JQ04_AVX2_KERNEL void renderQuads (std::array<VoiceLanes<Lanes<4>>, LanePath::kVoices / 4>& groups, int count,
                                    std::array<float, LanePath::kVoices>& out, std::array<bool, LanePath::kVoices>& rendered)
 {
     renderGroups (groups, count, out, rendered);
 }
 #endif
 
-template <int N, size_t Groups>
-void loadGroups (std::array<VoiceLanes<N>, Groups>& groups, const std::array<Voice*, LanePath::kVoices>& voices)
+template <typename Group, size_t Groups>
+void loadGroups (std::array<Group, Groups>& groups, const std::array<Voice*, LanePath::kVoices>& voices)
 {
+    constexpr int N = Group::N;
     for (size_t g = 0; g < Groups; ++g)
     {
         std::array<Voice*, N> lanes;

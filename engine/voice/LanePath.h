@@ -46,8 +46,8 @@ public:
 
 private:
     VoicePath path = VoicePath::lanesOfTwo;
-    std::array<VoiceLanes<2>, kVoices / 2> pairs {};
-    std::array<VoiceLanes<4>, kVoices / 4> quads {};
+    std::array<VoiceLanes<Lanes<2>>, kVoices / 2> pairs {};
+    std::array<VoiceLanes<Lanes<4>>, kVoices / 4> quads {};
 };
 
 } // namespace jq04

@@ -133,7 +133,7 @@ public:
 
 private:
     template <class> friend struct VoiceRender;
-    template <int> friend class VoiceLanes;
+    template <typename> friend class VoiceLanes;
 
     // Powers of two whose arguments change only with the key, the bend or the settings.
     Exp2Memo keyTrackPower;

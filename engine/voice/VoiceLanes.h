@@ -8,7 +8,7 @@
 namespace jq04
 {
 
-/** N voices rendered side by side, one per lane of Lanes<N>. Their per-sample state is moved
+/** Voices rendered side by side, one per lane of the lane type. Their per-sample state is moved
     into lanes (load), rendered sample by sample by the same path a single Voice takes
     (VoiceRender), and moved back (store); what stays one voice at a time (oscillator tables,
     spurs, noise) is reached through the voices themselves. The Voice objects are out of date
@@ -16,14 +16,15 @@ namespace jq04
 
     Every lane computes what its voice alone would: lanes that are not rendered, or that only
     keep an idle filter ringing, are computed too and then put back as they were. */
-template <int N>
+template <typename LaneType>
 class VoiceLanes
 {
 public:
-    using Real = Lanes<N>;
-    using Mask = LaneMask<N>;
-    using Int = LaneInts<N>;
+    using Real = LaneType;
+    using Mask = MaskOf<Real>;
+    using Int = IntOf<Real>;
     using Render = VoiceRender<VoiceLanes>;
+    static constexpr int N = laneCount<Real>;
 
     /** Takes the state of the voices (one per lane) into the lanes. */
     void load (const std::array<Voice*, N>& voicesToRender)
