@@ -300,15 +300,37 @@ JQ04_LANES_INLINE Lanes<N, W> perLane (Lanes<N, W> x, Function&& f)
 JQ04_LANES_INLINE bool anyOf (bool m) { return m; }
 JQ04_LANES_INLINE bool allOf (bool m) { return m; }
 
+namespace lanes_detail
+{
+    /** The lanes of a mask register folded into one value by `op`: halves first, which the
+        compiler keeps in vector registers, then the last pair. The kernels test masks often. */
+    template <int W, typename Op>
+    JQ04_LANES_INLINE int64_t foldLanes (Vector<int64_t, W> v, Op op)
+    {
+#if JQ04_LANES_VECTORS
+        if constexpr (W == 4)
+        {
+            const Vector<int64_t, 2> low = __builtin_shufflevector (v, v, 0, 1);
+            const Vector<int64_t, 2> high = __builtin_shufflevector (v, v, 2, 3);
+            return foldLanes<2> (op (low, high), op);
+        }
+        else
+#endif
+        {
+            int64_t folded = v[0];
+            for (int i = 1; i < W; ++i)
+                folded = op (folded, v[i]);
+            return folded;
+        }
+    }
+} // namespace lanes_detail
+
 template <int N, int W> JQ04_LANES_INLINE bool anyOf (LaneMask<N, W> m)
 {
     auto any = m.part[0];
     for (int p = 1; p < m.kParts; ++p)
         any |= m.part[p];
-    int64_t bits = 0;
-    for (int i = 0; i < W; ++i)
-        bits |= any[i];
-    return bits != 0;
+    return lanes_detail::foldLanes<W> (any, [] (auto a, auto b) { return a | b; }) != 0;
 }
 
 template <int N, int W> JQ04_LANES_INLINE bool allOf (LaneMask<N, W> m)
@@ -316,10 +338,7 @@ template <int N, int W> JQ04_LANES_INLINE bool allOf (LaneMask<N, W> m)
     auto all = m.part[0];
     for (int p = 1; p < m.kParts; ++p)
         all &= m.part[p];
-    int64_t bits = -1;
-    for (int i = 0; i < W; ++i)
-        bits &= all[i];
-    return bits != 0;
+    return lanes_detail::foldLanes<W> (all, [] (auto a, auto b) { return a & b; }) != 0;
 }
 
 /** a where the mask is set, b elsewhere: `mask ? a : b` lane by lane. */
