@@ -56,7 +56,7 @@ double WavetableOsc::readTables (double phase, double frequency)
 
 float WavetableOsc::render (double phase, double frequency)
 {
-    return render<double> ([this] (int) -> WavetableOsc& { return *this; }, true, tables->sampleRate, phase, frequency);
+    return render<double> ([this] (int) -> WavetableOsc& { return *this; }, spurs, true, tables->sampleRate, phase, frequency);
 }
 
 } // namespace jq04

@@ -49,10 +49,10 @@ public:
 
     float render (double phase, double frequency);
 
-    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator; the
-        rate is that of their sets. */
-    template <typename Real, typename OscillatorOf>
-    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency);
+    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator and
+        spurs their spurs (its generator, or lanes of them); the rate is that of their sets. */
+    template <typename Real, typename OscillatorOf, typename Spurs>
+    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency);
 
     std::shared_ptr<const Tables> tables;
     double fundamentalAmp = 0.0;
@@ -60,8 +60,8 @@ public:
     TableSearch search;             // the last read's cycle pair and level, for the next read
 };
 
-template <typename Real, typename OscillatorOf>
-FloatOf<Real> WavetableOsc::render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency)
+template <typename Real, typename OscillatorOf, typename Spurs>
+FloatOf<Real> WavetableOsc::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency)
 {
     const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double f)
     {
@@ -69,15 +69,8 @@ FloatOf<Real> WavetableOsc::render (OscillatorOf&& oscillatorOf, MaskOf<Real> la
         return findCycleRows (*osc.tables, osc.tables->cycleFrequencies, g, f, osc.search);
     }, lanes, sampleRate, phase, lanes::max (1.0, frequency));
 
-    Real out = read.out;
-    forEachLane (lanes, [&] (int i)
-    {
-        WavetableOsc& osc = oscillatorOf (i);
-        osc.fundamentalAmp = lane (read.amp, i);
-        if (osc.spurs != nullptr)
-            setLane (out, i, lane (out, i) + static_cast<double> (osc.spurs->process (lane (frequency, i), osc.fundamentalAmp)));
-    });
-    return toFloat (out);
+    forEachLane (lanes, [&] (int i) { oscillatorOf (i).fundamentalAmp = lane (read.amp, i); });
+    return toFloat (addSpurs (spurs, lanes, read.out, frequency, read.amp));
 }
 
 } // namespace jq04

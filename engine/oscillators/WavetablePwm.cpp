@@ -220,7 +220,7 @@ void WavetablePwm::addLowNoteCorrection (const LaneRead& read, double phase, dou
 
 float WavetablePwm::render (double phase, double frequency, double width)
 {
-    return render<double> ([this] (int) -> WavetablePwm& { return *this; }, true, phase, frequency, width);
+    return render<double> ([this] (int) -> WavetablePwm& { return *this; }, spurs, true, phase, frequency, width);
 }
 
 } // namespace jq04

@@ -57,9 +57,10 @@ public:
     /** One sample at the phase (cycles), frequency (Hz) and width (a fraction of a cycle). */
     float render (double phase, double frequency, double width);
 
-    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator. */
-    template <typename Real, typename OscillatorOf>
-    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real phase, Real frequency, Real width);
+    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator and
+        spurs their spurs (its generator, or lanes of them). */
+    template <typename Real, typename OscillatorOf, typename Spurs>
+    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, MaskOf<Real> lanes, Real phase, Real frequency, Real width);
 
     std::shared_ptr<const Tables> tables;
     double lastPhase = -1.0;        // negative: nothing read yet
@@ -103,8 +104,8 @@ private:
     static constexpr double kLowNoteHz = 48.0;   // at and below: latched width and harmonic correction
 };
 
-template <typename Real, typename OscillatorOf>
-FloatOf<Real> WavetablePwm::render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real phase, Real frequency, Real width)
+template <typename Real, typename OscillatorOf, typename Spurs>
+FloatOf<Real> WavetablePwm::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, MaskOf<Real> lanes, Real phase, Real frequency, Real width)
 {
     using Mask = MaskOf<Real>;
     constexpr int L = laneCount<Real>;
@@ -169,18 +170,16 @@ FloatOf<Real> WavetablePwm::render (OscillatorOf&& oscillatorOf, MaskOf<Real> la
              + blend ([&] (int p, int c) { return readLevel (shifted[p][c], shiftedPoint); });
     const Real fundamental = blend ([&] (int p, int c) { return amp[p][c]; });
 
-    forEachLane (lanes, [&] (int i)
-    {
-        WavetablePwm& osc = oscillatorOf (i);
-        double x = lane (out, i);
-        if (lane (low, i))
-            osc.addLowNoteCorrection (reads[(size_t) i], lane (phase, i), lane (shiftedPhase, i), lane (w, i), x);
-        if (osc.spurs != nullptr)
-            x += static_cast<double> (osc.spurs->process (lane (f, i), lane (fundamental, i)));
-        setLane (out, i, x);
-    });
+    const Mask corrected = lanes && low;
+    if (anyOf (corrected))
+        forEachLane (corrected, [&] (int i)
+        {
+            double x = lane (out, i);
+            oscillatorOf (i).addLowNoteCorrection (reads[(size_t) i], lane (phase, i), lane (shiftedPhase, i), lane (w, i), x);
+            setLane (out, i, x);
+        });
 
-    return toFloat (out);
+    return toFloat (addSpurs (spurs, lanes, out, f, fundamental));
 }
 
 } // namespace jq04

@@ -62,7 +62,7 @@ const float* WavetableTriangle::cycleFrequencies (bool forModel)
 
 float WavetableTriangle::render (double phase, double frequency)
 {
-    return render<double> ([this] (int) -> WavetableTriangle& { return *this; }, true, sampleRate, phase, frequency);
+    return render<double> ([this] (int) -> WavetableTriangle& { return *this; }, &spurs, true, sampleRate, phase, frequency);
 }
 
 } // namespace jq04

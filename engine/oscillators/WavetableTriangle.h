@@ -44,9 +44,10 @@ public:
 
     float render (double phase, double frequency);
 
-    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator. */
-    template <typename Real, typename OscillatorOf>
-    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency);
+    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator and
+        spurs their spurs (its generator, or lanes of them). */
+    template <typename Real, typename OscillatorOf, typename Spurs>
+    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency);
 
     /** The recorded frequencies of a model's triangle cycles. */
     static const float* cycleFrequencies (bool model);
@@ -58,8 +59,8 @@ public:
     TableSearch search;             // the last read's cycle pair and level, for the next read
 };
 
-template <typename Real, typename OscillatorOf>
-FloatOf<Real> WavetableTriangle::render (OscillatorOf&& oscillatorOf, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency)
+template <typename Real, typename OscillatorOf, typename Spurs>
+FloatOf<Real> WavetableTriangle::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency)
 {
     const Real f = lanes::max (1.0, frequency);
     const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double laneF)
@@ -68,13 +69,7 @@ FloatOf<Real> WavetableTriangle::render (OscillatorOf&& oscillatorOf, MaskOf<Rea
         return findCycleRows (*osc.tables, cycleFrequencies (osc.model), g, laneF, osc.search);
     }, lanes, sampleRate, phase, f);
 
-    Real out = read.out;
-    forEachLane (lanes, [&] (int i)
-    {
-        const double spurs = static_cast<double> (oscillatorOf (i).spurs.process (lane (f, i), lane (read.amp, i)));
-        setLane (out, i, lane (out, i) + spurs);
-    });
-    return toFloat (out);
+    return toFloat (addSpurs (spurs, lanes, read.out, f, read.amp));
 }
 
 } // namespace jq04

@@ -78,6 +78,12 @@ public:
     /** A voice is its own only lane. */
     Voice& voiceAt (int) { return *this; }
 
+    /** The spur generator of the wave that sounds. */
+    SpurGenerator* activeSpurs() { return oscillators.spursOf (oscillators.waveIndex); }
+
+    /** latchOscillatorModel with the latched oscillator model, when the mask is set. */
+    void latchOscillatorModels (bool mask);
+
     /** f (*this, 0) when the mask is set. */
     template <typename Function>
     void forEachVoice (bool mask, Function&& f)
@@ -167,6 +173,12 @@ inline void latchOscillatorModel (Voice& voice, bool mk2)
         voice.noise.colourMk2 = mk2;
         voice.noise.updateColour();
     }
+}
+
+inline void Voice::latchOscillatorModels (bool mask)
+{
+    if (mask)
+        latchOscillatorModel (*this, oscModel == 1);
 }
 
 inline float nextNoise (Voice& voice)

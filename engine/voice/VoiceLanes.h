@@ -1,5 +1,6 @@
 #pragma once
 
+#include "oscillators/SpurLanes.h"
 #include "voice/Voice.h"
 #include "voice/VoiceRender.h"
 
@@ -37,6 +38,7 @@ public:
             Voice& voice = *voices[(size_t) i];
             forEachState (*this, voice, [i] (auto& field, auto& value) { loadLane (field, i, value); });
             held.set (i, voice.keyHeld());
+            spurs.load (i, voice.activeSpurs());
         }
     }
 
@@ -44,7 +46,11 @@ public:
     void store()
     {
         for (int i = 0; i < N; ++i)
-            forEachState (*this, *voices[(size_t) i], [i] (auto& field, auto& value) { storeLane (value, i, field); });
+        {
+            Voice& voice = *voices[(size_t) i];
+            forEachState (*this, voice, [i] (auto& field, auto& value) { storeLane (value, i, field); });
+            spurs.store (i, voice.activeSpurs());
+        }
     }
 
     /** Per lane, whether its voice is sounding (rendered) or keeps an idle filter ringing. Lanes
@@ -87,6 +93,26 @@ public:
     Mask keyHeld() const { return held; }
 
     Voice& voiceAt (int i) { return *voices[(size_t) i]; }
+
+    SpurLanes<Real>& activeSpurs() { return spurs; }
+
+    /** latchOscillatorModel for the voices the mask selects. A change of model prepares the
+        voice's spur generators afresh: their lane goes back into the voice before, and comes
+        from it again after. */
+    void latchOscillatorModels (Mask mask)
+    {
+        forEachLane (mask, [this] (int i)
+        {
+            Voice& voice = *voices[(size_t) i];
+            const bool mk2 = oscModel[i] == 1;
+            const bool switches = mk2 != voice.oscillators.model;
+            if (switches)
+                spurs.store (i, voice.activeSpurs());
+            latchOscillatorModel (voice, mk2);
+            if (switches)
+                spurs.load (i, voice.activeSpurs());
+        });
+    }
 
     template <typename Function>
     void forEachVoice (Mask mask, Function&& f)
@@ -140,6 +166,7 @@ public:
     BasicExp2Memo<Real> tuneRatio;
     BasicExp2Memo<Real> bendRatio;
 
+    SpurLanes<Real> spurs;          // of the sounding wave
     Mask held;                      // whether each voice holds a key
     std::array<Voice*, N> voices;   // the voice behind each lane
 

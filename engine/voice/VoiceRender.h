@@ -34,7 +34,9 @@ inline float nextNoise (Voice& voice);
     - keyHeld (): whether any key is held, per lane;
     - voiceAt (lane) and forEachVoice (mask, f), f (voice, lane) for the Voice behind each lane
       the mask selects: for the parts that stay one voice at a time (oscillator tables and
-      their searches, spurs, noise).
+      their searches, noise);
+    - activeSpurs (): the spurs of the sounding wave (a Voice's generator, lanes of them);
+    - latchOscillatorModels (mask): latchOscillatorModel for the voices the mask selects.
 
     The masks tell the lanes apart: `filtered` are the lanes whose filtered source advances
     (every lane of a Voice), `idleTick` those whose filter keeps ringing while the voice is
@@ -195,7 +197,7 @@ struct VoiceRender
         if (settings.wave == 0)
             v.oscillators.pulseWidth = lanes::clamp (0.5 - (1.0 - pwmLfoValue) * 0.1975, 0.05, 0.95);
 
-        v.forEachVoice (filtered, [&] (Voice& voice, int i) { latchOscillatorModel (voice, lane (v.oscModel, i) == 1); });
+        v.latchOscillatorModels (filtered);
 
         // An idle filter at full resonance rings on its own: its source is silent and stands still.
         const Mask sourced = filtered && ! (idleTick && Mask (settings.resonanceC >= 1.0f));
@@ -309,13 +311,15 @@ struct VoiceRender
         auto& bank = v.oscillators;
         const auto ofLane = [&v] (auto member) { return [&v, member] (int i) -> auto& { return v.voiceAt (i).oscillators.*member; }; };
 
+        auto&& spurs = v.activeSpurs();
+
         switch (bank.waveIndex)
         {
-            case 1: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::sawtooth), sourced, bank.sampleRate, phase, frequency);
-            case 2: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::square), sourced, bank.sampleRate, phase, frequency);
-            case 3: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::pulse), sourced, bank.sampleRate, phase, frequency);
-            case 4: return WavetablePwm::render<Real> (ofLane (&OscillatorBank::pwm), sourced, phase, frequency, bank.pulseWidth);
-            default: return WavetableTriangle::render<Real> (ofLane (&OscillatorBank::triangle), sourced, bank.sampleRate, phase, frequency);
+            case 1: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::sawtooth), spurs, sourced, bank.sampleRate, phase, frequency);
+            case 2: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::square), spurs, sourced, bank.sampleRate, phase, frequency);
+            case 3: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::pulse), spurs, sourced, bank.sampleRate, phase, frequency);
+            case 4: return WavetablePwm::render<Real> (ofLane (&OscillatorBank::pwm), spurs, sourced, phase, frequency, bank.pulseWidth);
+            default: return WavetableTriangle::render<Real> (ofLane (&OscillatorBank::triangle), spurs, sourced, bank.sampleRate, phase, frequency);
         }
     }
 
