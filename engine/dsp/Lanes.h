@@ -46,6 +46,7 @@ template <int N, int W = N> struct Lanes;
 template <int N, int W = N> struct LaneMask;
 template <int N, int W = N> struct LaneInts;
 template <int N, int W = N> struct LaneWords;
+template <int N, int W = N> struct LaneIndices;
 
 namespace lanes_detail
 {
@@ -209,6 +210,21 @@ struct LaneWords : lanes_detail::Parts<uint32_t, N, W>
     friend JQ04_LANES_INLINE LaneWords operator>> (LaneWords a, int s) { LaneWords r; JQ04_PARTWISE (r, a.part[p] >> s); return r; }
 };
 
+/** N table indices side by side, as 32-bit integers: what a read of a table per lane needs,
+    and no more, so that they convert to and from doubles in one instruction. */
+template <int N, int W>
+struct LaneIndices : lanes_detail::Parts<int32_t, N, W>
+{
+    LaneIndices() = default;
+    JQ04_LANES_INLINE explicit LaneIndices (int32_t x) { this->fill (x); }
+
+    JQ04_LANES_INLINE int32_t operator[] (int i) const { return this->get (i); }
+    JQ04_LANES_INLINE void set (int i, int32_t x) { this->put (i, x); }
+
+    friend JQ04_LANES_INLINE LaneIndices operator+ (LaneIndices a, LaneIndices b) { LaneIndices r; JQ04_PARTWISE (r, a.part[p] + b.part[p]); return r; }
+    friend JQ04_LANES_INLINE LaneIndices operator& (LaneIndices a, LaneIndices b) { LaneIndices r; JQ04_PARTWISE (r, a.part[p] & b.part[p]); return r; }
+};
+
 //==============================================================================
 // The types a kernel's number type goes with: double with bool, int, uint32_t; Lanes<N> with
 // LaneMask<N>, LaneInts<N>, LaneWords<N>.
@@ -219,6 +235,7 @@ template <typename Real> struct LaneTraits
     using Mask = bool;
     using Int = int;
     using Word = uint32_t;
+    using Index = int;
 };
 
 template <int N, int W> struct LaneTraits<Lanes<N, W>>
@@ -227,11 +244,13 @@ template <int N, int W> struct LaneTraits<Lanes<N, W>>
     using Mask = LaneMask<N, W>;
     using Int = LaneInts<N, W>;
     using Word = LaneWords<N, W>;
+    using Index = LaneIndices<N, W>;
 };
 
 template <typename Real> using MaskOf = typename LaneTraits<Real>::Mask;
 template <typename Real> using IntOf = typename LaneTraits<Real>::Int;
 template <typename Real> using WordOf = typename LaneTraits<Real>::Word;
+template <typename Real> using IndexOf = typename LaneTraits<Real>::Index;
 template <typename Real> inline constexpr int laneCount = LaneTraits<Real>::count;
 template <typename Real> inline constexpr bool isScalar = laneCount<Real> == 1;
 
@@ -246,6 +265,7 @@ template <int N, int W> JQ04_LANES_INLINE double lane (Lanes<N, W> x, int i) { r
 template <int N, int W> JQ04_LANES_INLINE bool lane (LaneMask<N, W> x, int i) { return x[i]; }
 template <int N, int W> JQ04_LANES_INLINE int64_t lane (LaneInts<N, W> x, int i) { return x[i]; }
 template <int N, int W> JQ04_LANES_INLINE uint32_t lane (LaneWords<N, W> x, int i) { return x[i]; }
+template <int N, int W> JQ04_LANES_INLINE int32_t lane (LaneIndices<N, W> x, int i) { return x[i]; }
 
 template <typename T, typename U> requires (! requires (T t) { t.set (0, U {}); })
 JQ04_LANES_INLINE void setLane (T& x, int, U value) { x = static_cast<T> (value); }
@@ -526,23 +546,32 @@ namespace lanes
 #endif
     }
 
-    /** Truncated to integers, for values within the range of int (as static_cast<int>). */
-    template <int N, int W> JQ04_LANES_INLINE LaneInts<N, W> truncToInt (Lanes<N, W> x)
+    /** Truncated to table indices, for values within the range of int (as static_cast<int>). */
+    template <int N, int W> JQ04_LANES_INLINE LaneIndices<N, W> truncToIndex (Lanes<N, W> x)
     {
+        LaneIndices<N, W> r;
 #if JQ04_LANES_VECTORS
-        using Narrow = lanes_detail::Vector<int32_t, W>;
-        LaneInts<N, W> r;
-        JQ04_PARTWISE (r, __builtin_convertvector (__builtin_convertvector (x.part[p], Narrow), typename LaneInts<N, W>::Part));
-        return r;
+        JQ04_PARTWISE (r, __builtin_convertvector (x.part[p], typename LaneIndices<N, W>::Part));
 #else
-        LaneInts<N, W> r;
         for (int i = 0; i < N; ++i)
             r.set (i, static_cast<int> (x[i]));
-        return r;
 #endif
+        return r;
     }
 
-    JQ04_LANES_INLINE int truncToInt (double x) { return static_cast<int> (x); }
+    template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> toReal (LaneIndices<N, W> x)
+    {
+        Lanes<N, W> r;
+#if JQ04_LANES_VECTORS
+        JQ04_PARTWISE (r, __builtin_convertvector (x.part[p], typename Lanes<N, W>::Part));
+#else
+        for (int i = 0; i < N; ++i)
+            r.set (i, static_cast<double> (x[i]));
+#endif
+        return r;
+    }
+
+    JQ04_LANES_INLINE int truncToIndex (double x) { return static_cast<int> (x); }
     JQ04_LANES_INLINE double toReal (int x) { return static_cast<double> (x); }
     JQ04_LANES_INLINE double roundToFloat (double x) { return static_cast<double> (static_cast<float> (x)); }
     JQ04_LANES_INLINE double signedToReal (uint32_t w) { return static_cast<double> (static_cast<int32_t> (w)); }
@@ -576,12 +605,12 @@ template <typename T> JQ04_LANES_INLINE double gather (const T* table, int index
 /** Single-precision entries: floats for one lane, floats widened to doubles for lanes. */
 JQ04_LANES_INLINE float gatherFloats (const float* table, int index) { return table[index]; }
 
-template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> gatherFloats (const float* table, LaneInts<N, W> index)
+template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> gatherFloats (const float* table, LaneIndices<N, W> index)
 {
     return gather (table, index);
 }
 
-template <typename T, int N, int W> JQ04_LANES_INLINE Lanes<N, W> gather (const T* table, LaneInts<N, W> index)
+template <typename T, int N, int W> JQ04_LANES_INLINE Lanes<N, W> gather (const T* table, LaneIndices<N, W> index)
 {
     Lanes<N, W> r;
     for (int i = 0; i < N; ++i)

@@ -211,7 +211,7 @@ namespace filter_mk2
         const double last = static_cast<double> (table.size() - 1);
         const Real unclamped = (fastmath::log2 (ratio) - kCentsFirstOctave) * kCentsStepsPerOctave;
         const Real pos = select (unclamped > 0.0, lanes::min (unclamped, last), Real (0.0)); // a NaN reads the first entry
-        const auto i = lanes::truncToInt (lanes::min (pos, static_cast<double> (table.size() - 2)));
+        const auto i = lanes::truncToIndex (lanes::min (pos, static_cast<double> (table.size() - 2)));
         const Real below = gather (table.data(), i);
 
         return below + (gather (table.data() + 1, i) - below) * (pos - lanes::toReal (i));

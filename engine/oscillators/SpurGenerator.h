@@ -64,20 +64,28 @@ inline double addSpurs (SpurGenerator* generator, bool lanes, double out, double
 template <typename Real>
 inline Real sumTones (Real* phases, const Real* increments, const Real* gains, const float* sine, size_t count)
 {
-    Real sums[4] = { Real (0.0), Real (0.0), Real (0.0), Real (0.0) };
-    for (size_t k = 0; k < count; ++k)
+    const auto addTone = [&] (size_t k, Real& sum)
     {
         // The wrap as arithmetic: the tones wrap at unrelated rates, which no branch predicts.
         Real p = phases[k] + increments[k];
-        p -= lanes::toReal (lanes::truncToInt (p)); // 0 <= p < 2: subtracts exactly 0 or 1
+        p -= select (p >= 1.0, Real (1.0), Real (0.0)); // 0 <= p < 2: subtracts exactly 0 or 1
         phases[k] = p;
 
         const Real x = p * SpurGenerator::kSineSize;
-        const auto i = lanes::truncToInt (x);
+        const auto i = lanes::truncToIndex (x);
         const auto below = gatherFloats (sine, i);
         const Real s = toDouble (below) + toDouble (subtractFloats (gatherFloats (sine + 1, i), below)) * (x - lanes::toReal (i));
-        sums[k % 4] += s * gains[k];
-    }
+        sum += s * gains[k];
+    };
+
+    // Four tones at a time, each to its own partial sum.
+    Real sums[4] = { Real (0.0), Real (0.0), Real (0.0), Real (0.0) };
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        for (size_t j = 0; j < 4; ++j)
+            addTone (k + j, sums[j]);
+    for (size_t j = 0; k + j < count; ++j)
+        addTone (k + j, sums[j]);
     return (sums[0] + sums[2]) + (sums[1] + sums[3]);
 }
 

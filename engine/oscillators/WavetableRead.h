@@ -61,7 +61,7 @@ using RowOf = std::conditional_t<isScalar<Real>, const float*, std::array<const 
 inline FloatOf<double> gatherRow (const float* row, int index) { return row[index]; }
 
 template <size_t N, int W>
-inline Lanes<(int) N, W> gatherRow (const std::array<const float*, N>& rows, LaneInts<(int) N, W> index)
+inline Lanes<(int) N, W> gatherRow (const std::array<const float*, N>& rows, LaneIndices<(int) N, W> index)
 {
     Lanes<(int) N, W> r;
     for (int i = 0; i < (int) N; ++i)
@@ -74,8 +74,8 @@ inline Lanes<(int) N, W> gatherRow (const std::array<const float*, N>& rows, Lan
 template <typename Real>
 struct ReadPointOf
 {
-    IntOf<Real> index;
-    IntOf<Real> next;
+    IndexOf<Real> index;
+    IndexOf<Real> next;
     Real frac;
 };
 
@@ -84,12 +84,12 @@ using ReadPoint = ReadPointOf<double>;
 template <typename Real>
 inline ReadPointOf<Real> readPointFor (Real phase)
 {
-    using Int = IntOf<Real>;
-    const Int mask (kWavetableCycleLength - 1);
+    using Index = IndexOf<Real>;
+    const Index mask (kWavetableCycleLength - 1);
     const Real x = kWavetableCycleLength * phase;
     const Real whole = lanes::trunc (x);
-    const Int i = lanes::truncToInt (whole) & mask;
-    return { i, (i + Int (1)) & mask, x - whole };
+    const Index i = lanes::truncToIndex (whole) & mask;
+    return { i, (i + Index (1)) & mask, x - whole };
 }
 
 /** The level read at the point, linearly interpolated (the step between the two entries is
