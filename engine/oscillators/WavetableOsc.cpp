@@ -48,15 +48,17 @@ void WavetableOsc::prepare (double sampleRate, const float* frequencies, const f
 double WavetableOsc::readTables (double phase, double frequency)
 {
     const Tables& t = *tables;
+    CycleRowCache<double> rows;
     const CycleRead read = readCyclePair<double> ([&] (int, double g, double f) { return findCycleRows (t, t.cycleFrequencies, g, f, search); },
-                                                  true, t.sampleRate, phase, std::max (1.0, frequency));
+                                                  rows, true, t.sampleRate, phase, std::max (1.0, frequency));
     fundamentalAmp = read.amp;
     return read.out;
 }
 
 float WavetableOsc::render (double phase, double frequency)
 {
-    return render<double> ([this] (int) -> WavetableOsc& { return *this; }, spurs, true, tables->sampleRate, phase, frequency);
+    CycleRowCache<double> rows;
+    return render<double> ([this] (int) -> WavetableOsc& { return *this; }, spurs, rows, true, tables->sampleRate, phase, frequency);
 }
 
 } // namespace jq04

@@ -135,6 +135,12 @@ struct CycleRows
     double upperLog;
     double lowerAmp;
     double upperAmp;
+
+    // The frequencies and harmonic rooms for which the search finds these rows again.
+    double fFrom;
+    double fTo;
+    double gFrom;
+    double gTo;
 };
 
 /** The rows of the cycles around f at the level of harmonic room g (0.48 · rate / f). */
@@ -154,29 +160,30 @@ inline CycleRows findCycleRows (const Tables& t, const float* frequencies, doubl
     };
 
     return { row (e), row (e2), e2 != e, t.logFrequencies[(size_t) e], t.logFrequencies[(size_t) e2],
-             t.fundamentalAmp[(size_t) e], t.fundamentalAmp[(size_t) e2] };
+             t.fundamentalAmp[(size_t) e], t.fundamentalAmp[(size_t) e2],
+             search.lowerFrom, search.lowerTo, search.levelFrom, search.levelTo };
 }
 
 /** A row that lanes not read point at. */
 inline constexpr float kSilentRow[kWavetableCycleLength] = {};
 
-/** The read shared by the triangle and the fixed-wave oscillators, for the lanes selected:
-    one level for the frequency, the two bracketing cycles interpolated in phase and
-    crossfaded on a logarithmic scale (below the first cycle's frequency the first sounds
-    alone, at or above the last the last one). f is at least 1 Hz. rowsOf (lane, g, f) finds
-    a lane's rows (findCycleRows). */
-template <typename Real, typename RowsOf>
-inline CycleReadOf<Real> readCyclePair (RowsOf&& rowsOf, MaskOf<Real> lanes, Real sampleRate, Real phase, Real f)
+/** The rows each lane's search last found, with the ranges of frequency and harmonic room over
+    which that search would find them again: while a lane stays in its ranges, its read needs
+    no search at all, which gives the very rows the search would. A lane's entry holds only
+    while its oscillator reads the same set; the owner forgets it when the set changes. */
+template <typename Real>
+struct CycleRowCache
 {
-    const Real g = 0.48 * sampleRate / f;
+    using Mask = MaskOf<Real>;
 
-    RowOf<Real> lower, upper;
-    MaskOf<Real> paired (false);
-    Real lowerLog (0.0), upperLog (0.0), lowerAmp (0.0), upperAmp (0.0);
-    for (int i = 0; i < laneCount<Real>; ++i)
+    /** The lanes whose f and g are in their ranges. */
+    Mask holds (Real f, Real g) const
     {
-        const CycleRows rows = lane (lanes, i) ? rowsOf (i, lane (g, i), lane (f, i))
-                                               : CycleRows { kSilentRow, kSilentRow, false, 0.0, 0.0, 0.0, 0.0 };
+        return known && f >= fFrom && f < fTo && g >= gFrom && g < gTo;
+    }
+
+    void put (int i, const CycleRows& rows)
+    {
         setLane (lower, i, rows.lower);
         setLane (upper, i, rows.upper);
         setLane (paired, i, rows.paired);
@@ -184,17 +191,56 @@ inline CycleReadOf<Real> readCyclePair (RowsOf&& rowsOf, MaskOf<Real> lanes, Rea
         setLane (upperLog, i, rows.upperLog);
         setLane (lowerAmp, i, rows.lowerAmp);
         setLane (upperAmp, i, rows.upperAmp);
+        setLane (fFrom, i, rows.fFrom);
+        setLane (fTo, i, rows.fTo);
+        setLane (gFrom, i, rows.gFrom);
+        setLane (gTo, i, rows.gTo);
+        setLane (known, i, true);
     }
 
-    Real w = 0.0;
-    if (anyOf (paired))
+    void forget (int i)
     {
-        const Real t = (fastmath::log (f) - lowerLog) / (upperLog - lowerLog);
-        w = select (paired, select (t < 0.0, Real (0.0), lanes::min (1.0, t)), w);
+        put (i, { kSilentRow, kSilentRow, false, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, -1.0 });
+        setLane (known, i, false);
+    }
+
+    void forgetAll()
+    {
+        for (int i = 0; i < laneCount<Real>; ++i)
+            forget (i);
+    }
+
+    RowOf<Real> lower, upper;
+    Mask paired = Mask (false);
+    Mask known = Mask (false);
+    Real lowerLog = 0.0, upperLog = 0.0, lowerAmp = 0.0, upperAmp = 0.0;
+    Real fFrom = 0.0, fTo = -1.0, gFrom = 0.0, gTo = -1.0;
+};
+
+/** The read shared by the triangle and the fixed-wave oscillators, for the lanes selected:
+    one level for the frequency, the two bracketing cycles interpolated in phase and
+    crossfaded on a logarithmic scale (below the first cycle's frequency the first sounds
+    alone, at or above the last the last one). f is at least 1 Hz. rowsOf (lane, g, f) finds
+    a lane's rows (findCycleRows) where the cache does not hold them. */
+template <typename Real, typename RowsOf>
+inline CycleReadOf<Real> readCyclePair (RowsOf&& rowsOf, CycleRowCache<Real>& cache, MaskOf<Real> lanes, Real sampleRate,
+                                        Real phase, Real f)
+{
+    const Real g = 0.48 * sampleRate / f;
+
+    const auto searched = lanes && ! cache.holds (f, g);
+    if (anyOf (searched))
+        forEachLane (searched, [&] (int i) { cache.put (i, rowsOf (i, lane (g, i), lane (f, i))); });
+
+    Real w = 0.0;
+    if (anyOf (cache.paired))
+    {
+        const Real t = (fastmath::log (f) - cache.lowerLog) / (cache.upperLog - cache.lowerLog);
+        w = select (cache.paired, select (t < 0.0, Real (0.0), lanes::min (1.0, t)), w);
     }
 
     const ReadPointOf<Real> point = readPointFor (phase);
-    return { lerp (readLevel (lower, point), readLevel (upper, point), w), lerp (lowerAmp, upperAmp, w) };
+    return { lerp (readLevel (cache.lower, point), readLevel (cache.upper, point), w), lerp (cache.lowerAmp, cache.upperAmp, w) };
 }
 
 } // namespace jq04

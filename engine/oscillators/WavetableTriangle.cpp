@@ -62,7 +62,8 @@ const float* WavetableTriangle::cycleFrequencies (bool forModel)
 
 float WavetableTriangle::render (double phase, double frequency)
 {
-    return render<double> ([this] (int) -> WavetableTriangle& { return *this; }, &spurs, true, sampleRate, phase, frequency);
+    CycleRowCache<double> rows;
+    return render<double> ([this] (int) -> WavetableTriangle& { return *this; }, &spurs, rows, true, sampleRate, phase, frequency);
 }
 
 } // namespace jq04

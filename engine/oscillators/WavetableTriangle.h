@@ -44,10 +44,11 @@ public:
 
     float render (double phase, double frequency);
 
-    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator and
-        spurs their spurs (its generator, or lanes of them). */
+    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator, spurs
+        their spurs (its generator, or lanes of them) and rows what their searches found. */
     template <typename Real, typename OscillatorOf, typename Spurs>
-    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency);
+    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
+                                 Real sampleRate, Real phase, Real frequency);
 
     /** The recorded frequencies of a model's triangle cycles. */
     static const float* cycleFrequencies (bool model);
@@ -60,14 +61,15 @@ public:
 };
 
 template <typename Real, typename OscillatorOf, typename Spurs>
-FloatOf<Real> WavetableTriangle::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency)
+FloatOf<Real> WavetableTriangle::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
+                                         Real sampleRate, Real phase, Real frequency)
 {
     const Real f = lanes::max (1.0, frequency);
     const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double laneF)
     {
         WavetableTriangle& osc = oscillatorOf (i);
         return findCycleRows (*osc.tables, cycleFrequencies (osc.model), g, laneF, osc.search);
-    }, lanes, sampleRate, phase, f);
+    }, rows, lanes, sampleRate, phase, f);
 
     return toFloat (addSpurs (spurs, lanes, read.out, f, read.amp));
 }

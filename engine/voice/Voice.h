@@ -81,6 +81,9 @@ public:
     /** The spur generator of the wave that sounds. */
     SpurGenerator* activeSpurs() { return oscillators.spursOf (oscillators.waveIndex); }
 
+    /** A voice keeps no rows of its own: its oscillators' searches are its memory. */
+    static CycleRowCache<double> cycleRows() { return {}; }
+
     /** latchOscillatorModel with the latched oscillator model, when the mask is set. */
     void latchOscillatorModels (bool mask);
 

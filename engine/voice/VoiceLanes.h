@@ -32,6 +32,7 @@ public:
     {
         voices = voicesToRender;
         settings = voices[0]->settings;
+        rows.forgetAll();
 
         for (int i = 0; i < N; ++i)
         {
@@ -96,9 +97,11 @@ public:
 
     SpurLanes<Real>& activeSpurs() { return spurs; }
 
+    CycleRowCache<Real>& cycleRows() { return rows; }
+
     /** latchOscillatorModel for the voices the mask selects. A change of model prepares the
         voice's spur generators afresh: their lane goes back into the voice before, and comes
-        from it again after. */
+        from it again after; the rows of the old sets are forgotten. */
     void latchOscillatorModels (Mask mask)
     {
         forEachLane (mask, [this] (int i)
@@ -110,7 +113,10 @@ public:
                 spurs.store (i, voice.activeSpurs());
             latchOscillatorModel (voice, mk2);
             if (switches)
+            {
                 spurs.load (i, voice.activeSpurs());
+                rows.forget (i);
+            }
         });
     }
 
@@ -167,6 +173,7 @@ public:
     BasicExp2Memo<Real> bendRatio;
 
     SpurLanes<Real> spurs;          // of the sounding wave
+    CycleRowCache<Real> rows;       // where the sounding wave's searches found its cycles
     Mask held;                      // whether each voice holds a key
     std::array<Voice*, N> voices;   // the voice behind each lane
 

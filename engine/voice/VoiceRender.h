@@ -36,6 +36,7 @@ inline float nextNoise (Voice& voice);
       the mask selects: for the parts that stay one voice at a time (oscillator tables and
       their searches, noise);
     - activeSpurs (): the spurs of the sounding wave (a Voice's generator, lanes of them);
+    - cycleRows (): what the lanes' searches found last (a Voice keeps nothing);
     - latchOscillatorModels (mask): latchOscillatorModel for the voices the mask selects.
 
     The masks tell the lanes apart: `filtered` are the lanes whose filtered source advances
@@ -312,14 +313,15 @@ struct VoiceRender
         const auto ofLane = [&v] (auto member) { return [&v, member] (int i) -> auto& { return v.voiceAt (i).oscillators.*member; }; };
 
         auto&& spurs = v.activeSpurs();
+        auto&& rows = v.cycleRows();
 
         switch (bank.waveIndex)
         {
-            case 1: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::sawtooth), spurs, sourced, bank.sampleRate, phase, frequency);
-            case 2: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::square), spurs, sourced, bank.sampleRate, phase, frequency);
-            case 3: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::pulse), spurs, sourced, bank.sampleRate, phase, frequency);
+            case 1: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::sawtooth), spurs, rows, sourced, bank.sampleRate, phase, frequency);
+            case 2: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::square), spurs, rows, sourced, bank.sampleRate, phase, frequency);
+            case 3: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::pulse), spurs, rows, sourced, bank.sampleRate, phase, frequency);
             case 4: return WavetablePwm::render<Real> (ofLane (&OscillatorBank::pwm), spurs, sourced, phase, frequency, bank.pulseWidth);
-            default: return WavetableTriangle::render<Real> (ofLane (&OscillatorBank::triangle), spurs, sourced, bank.sampleRate, phase, frequency);
+            default: return WavetableTriangle::render<Real> (ofLane (&OscillatorBank::triangle), spurs, rows, sourced, bank.sampleRate, phase, frequency);
         }
     }
 
