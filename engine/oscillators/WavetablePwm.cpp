@@ -4,6 +4,7 @@
 #include "oscillators/WavetableCache.h"
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <numbers>
 
@@ -106,13 +107,13 @@ std::shared_ptr<const WavetablePwm::Tables> WavetablePwm::getTables (double samp
     });
 }
 
-WavetablePwm::LaneRead WavetablePwm::find (double phase, double f, double width)
+WavetablePwm::LaneRead WavetablePwm::find (double f, double g, double width)
 {
     const Tables& t = *tables;
     LaneRead read;
-    read.harmonicRoom = 0.48 * t.sampleRate / f;
+    read.harmonicRoom = g;
     search.use (&t);
-    const int d = search.levelOf (t.harmonicLimit, read.harmonicRoom);
+    const int d = search.levelOf (t.harmonicLimit, g);
 
     const int e = search.lowerCycle (t.cycleFrequencies, t.numCycles, f);
     const int e2 = e < t.numCycles - 1 ? e + 1 : e;
@@ -121,22 +122,31 @@ WavetablePwm::LaneRead WavetablePwm::find (double phase, double f, double width)
     read.paired = e2 != e;
     read.lowerLog = t.logFrequencies[(size_t) e];
     read.upperLog = t.logFrequencies[(size_t) e2];
+    read.fFrom = search.lowerFrom;
+    read.fTo = search.lowerTo;
+    read.gFrom = search.levelFrom;
+    read.gTo = search.levelTo;
 
-    // Width columns; outside the recorded widths the outer column plays unchanged.
+    // Width columns; outside the recorded widths the outer column plays unchanged. The scan
+    // passes every width up to its column, so another width keeps the column from the
+    // largest of them up to the next one.
     const float* W = t.widths;
     const int lastColumn = t.numWidths - 1;
     int k = 0;
+    read.widthFrom = -std::numeric_limits<double>::infinity();
     while (k < lastColumn && width >= static_cast<double> (W[k + 1]))
+    {
         ++k;
+        read.widthFrom = std::max (read.widthFrom, static_cast<double> (W[k]));
+    }
+    read.widthTo = k < lastColumn ? static_cast<double> (W[k + 1]) : std::numeric_limits<double>::infinity();
+
     const int k2 = k < lastColumn ? k + 1 : k;
     read.column[0] = k;
     read.column[1] = k2;
-    read.columnWeight = 0.0;
-    if (k2 != k)
-    {
-        const double tc = (width - static_cast<double> (W[k])) / static_cast<double> (W[k2] - W[k]);
-        read.columnWeight = tc < 0.0 ? 0.0 : std::min (1.0, tc);
-    }
+    read.twoColumns = k2 != k;
+    read.columnBase = static_cast<double> (W[k]);
+    read.columnSpan = static_cast<double> (W[k2] - W[k]);
 
     for (int p = 0; p < 2; ++p)
     {
@@ -152,15 +162,6 @@ WavetablePwm::LaneRead WavetablePwm::find (double phase, double f, double width)
             read.amp[p][c] = t.fundamentalAmp[slot];
         }
     }
-
-    if (phase < lastPhase || lastPhase < 0.0)
-    {
-        latchedWidth = width;
-        quantisedWidth = std::floor (width * 256.0 + 0.5) / 256.0;
-    }
-    lastPhase = phase;
-    read.latchedWidth = latchedWidth;
-    read.quantisedWidth = quantisedWidth;
     return read;
 }
 
@@ -188,16 +189,16 @@ double WavetablePwm::correctionSin (const LaneRead& read, int pairIndex, int col
     return t.correctionSin[(size_t) ((read.cycle[pairIndex] * t.numWidths + read.column[column]) * 4 + harmonicIndex)];
 }
 
-void WavetablePwm::addLowNoteCorrection (const LaneRead& read, double phase, double shiftedPhase, double pairWeight, double& out) const
+void WavetablePwm::addLowNoteCorrection (const LaneRead& read, double phase, double shiftedPhase, double pairWeight,
+                                         double columnWeight, double quantised, double& out) const
 {
-    double quantisedPhase = phase + read.quantisedWidth;
+    double quantisedPhase = phase + quantised;
     while (quantisedPhase >= 1.0)
         quantisedPhase -= 1.0;
 
     const auto blend = [&] (auto&& term)
     {
-        const double wc = read.columnWeight;
-        return lerp (lerp (term (0, 0), term (0, 1), wc), lerp (term (1, 0), term (1, 1), wc), pairWeight);
+        return lerp (lerp (term (0, 0), term (0, 1), columnWeight), lerp (term (1, 0), term (1, 1), columnWeight), pairWeight);
     };
 
     for (int j = 0; j < 4; ++j)
@@ -220,7 +221,9 @@ void WavetablePwm::addLowNoteCorrection (const LaneRead& read, double phase, dou
 
 float WavetablePwm::render (double phase, double frequency, double width)
 {
-    return render<double> ([this] (int) -> WavetablePwm& { return *this; }, spurs, true, phase, frequency, width);
+    RowCache<double> rows;
+    return render<double> ([this] (int) -> WavetablePwm& { return *this; }, spurs, rows, { lastPhase, latchedWidth, quantisedWidth },
+                           true, tables->sampleRate, phase, frequency, width);
 }
 
 } // namespace jq04

@@ -83,6 +83,13 @@ public:
 
     /** A voice keeps no rows of its own: its oscillators' searches are its memory. */
     static CycleRowCache<double> cycleRows() { return {}; }
+    static WavetablePwm::RowCache<double> pwmRows() { return {}; }
+
+    WavetablePwm::Latch<double> pwmLatch()
+    {
+        auto& pwm = oscillators.pwm;
+        return { pwm.lastPhase, pwm.latchedWidth, pwm.quantisedWidth };
+    }
 
     /** latchOscillatorModel with the latched oscillator model, when the mask is set. */
     void latchOscillatorModels (bool mask);

@@ -33,6 +33,7 @@ public:
         voices = voicesToRender;
         settings = voices[0]->settings;
         rows.forgetAll();
+        pwmRowCache.forgetAll();
 
         for (int i = 0; i < N; ++i)
         {
@@ -40,6 +41,7 @@ public:
             forEachState (*this, voice, [i] (auto& field, auto& value) { loadLane (field, i, value); });
             held.set (i, voice.keyHeld());
             spurs.load (i, voice.activeSpurs());
+            forEachLatchField (*this, voice, [i] (auto& field, auto& value) { loadLane (field, i, value); });
         }
     }
 
@@ -51,6 +53,7 @@ public:
             Voice& voice = *voices[(size_t) i];
             forEachState (*this, voice, [i] (auto& field, auto& value) { storeLane (value, i, field); });
             spurs.store (i, voice.activeSpurs());
+            forEachLatchField (*this, voice, [i] (auto& field, auto& value) { storeLane (value, i, field); });
         }
     }
 
@@ -98,6 +101,8 @@ public:
     SpurLanes<Real>& activeSpurs() { return spurs; }
 
     CycleRowCache<Real>& cycleRows() { return rows; }
+    typename WavetablePwm::RowCache<Real>& pwmRows() { return pwmRowCache; }
+    WavetablePwm::Latch<Real> pwmLatch() { return { pwmLastPhase, pwmLatchedWidth, pwmQuantisedWidth }; }
 
     /** latchOscillatorModel for the voices the mask selects. A change of model prepares the
         voice's spur generators afresh: their lane goes back into the voice before, and comes
@@ -116,6 +121,7 @@ public:
             {
                 spurs.load (i, voice.activeSpurs());
                 rows.forget (i);
+                pwmRowCache.forget (i);
             }
         });
     }
@@ -174,6 +180,10 @@ public:
 
     SpurLanes<Real> spurs;          // of the sounding wave
     CycleRowCache<Real> rows;       // where the sounding wave's searches found its cycles
+    typename WavetablePwm::RowCache<Real> pwmRowCache;
+    Real pwmLastPhase;              // the PWM's width latch
+    Real pwmLatchedWidth;
+    Real pwmQuantisedWidth;
     Mask held;                      // whether each voice holds a key
     std::array<Voice*, N> voices;   // the voice behind each lane
 
@@ -234,6 +244,15 @@ private:
         visit (a.gateCoeff, b.gateCoeff);
         visit (a.couplingCoeff, b.couplingCoeff);
         visit (a.crossfadeStep, b.crossfadeStep);
+    }
+
+    // The PWM's latch, named as the voice names it.
+    template <typename Visit>
+    static void forEachLatchField (VoiceLanes& a, Voice& b, Visit&& visit)
+    {
+        visit (a.pwmLastPhase, b.oscillators.pwm.lastPhase);
+        visit (a.pwmLatchedWidth, b.oscillators.pwm.latchedWidth);
+        visit (a.pwmQuantisedWidth, b.oscillators.pwm.quantisedWidth);
     }
 };
 

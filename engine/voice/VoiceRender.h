@@ -36,7 +36,8 @@ inline float nextNoise (Voice& voice);
       the mask selects: for the parts that stay one voice at a time (oscillator tables and
       their searches, noise);
     - activeSpurs (): the spurs of the sounding wave (a Voice's generator, lanes of them);
-    - cycleRows (): what the lanes' searches found last (a Voice keeps nothing);
+    - cycleRows () and pwmRows (): what the lanes' searches found last (a Voice keeps nothing);
+    - pwmLatch (): the PWM's width latch (a Voice's own oscillator's, or one per lane);
     - latchOscillatorModels (mask): latchOscillatorModel for the voices the mask selects.
 
     The masks tell the lanes apart: `filtered` are the lanes whose filtered source advances
@@ -320,7 +321,12 @@ struct VoiceRender
             case 1: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::sawtooth), spurs, rows, sourced, bank.sampleRate, phase, frequency);
             case 2: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::square), spurs, rows, sourced, bank.sampleRate, phase, frequency);
             case 3: return WavetableOsc::render<Real> (ofLane (&OscillatorBank::pulse), spurs, rows, sourced, bank.sampleRate, phase, frequency);
-            case 4: return WavetablePwm::render<Real> (ofLane (&OscillatorBank::pwm), spurs, sourced, phase, frequency, bank.pulseWidth);
+            case 4:
+            {
+                auto&& pwmRows = v.pwmRows();
+                return WavetablePwm::render<Real> (ofLane (&OscillatorBank::pwm), spurs, pwmRows, v.pwmLatch(), sourced, bank.sampleRate,
+                                                   phase, frequency, bank.pulseWidth);
+            }
             default: return WavetableTriangle::render<Real> (ofLane (&OscillatorBank::triangle), spurs, rows, sourced, bank.sampleRate, phase, frequency);
         }
     }
