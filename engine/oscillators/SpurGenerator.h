@@ -73,8 +73,9 @@ inline Real sumTones (Real* phases, const Real* increments, const Real* gains, c
 
         const Real x = p * SpurGenerator::kSineSize;
         const auto i = lanes::truncToIndex (x);
-        const auto below = gatherFloats (sine, i);
-        const Real s = toDouble (below) + toDouble (subtractFloats (gatherFloats (sine + 1, i), below)) * (x - lanes::toReal (i));
+        FloatOf<Real> below, step;
+        gatherWithStep (sine, i, below, step); // i < kSineSize: the table has the entry after
+        const Real s = toDouble (below) + toDouble (step) * (x - lanes::toReal (i));
         sum += s * gains[k];
     };
 
