@@ -88,18 +88,25 @@ inline double noteToFrequency (int key, int feetIndex, double ratio, double cloc
     return dividedFrequency (ratio, clockHz, division.divider, division.octaveScale);
 }
 
-/** noteToFrequency for a key per lane. */
-template <int N, int W>
-inline Lanes<N, W> noteToFrequency (LaneInts<N, W> key, int feetIndex, Lanes<N, W> ratio, double clockHz)
+/** The divisions of a key per lane. */
+template <typename Real>
+struct NoteDivisions
 {
-    Lanes<N, W> divider, octaveScale;
+    Real divider;
+    Real octaveScale;
+};
+
+template <int N, int W>
+inline NoteDivisions<Lanes<N, W>> noteDivisions (LaneInts<N, W> key, int feetIndex)
+{
+    NoteDivisions<Lanes<N, W>> divisions;
     for (int i = 0; i < N; ++i)
     {
         const NoteDivision division = noteDivision (static_cast<int> (key[i]), feetIndex);
-        divider.set (i, division.divider);
-        octaveScale.set (i, division.octaveScale);
+        divisions.divider.set (i, division.divider);
+        divisions.octaveScale.set (i, division.octaveScale);
     }
-    return dividedFrequency (ratio, clockHz, divider, octaveScale);
+    return divisions;
 }
 
 } // namespace jq04

@@ -91,6 +91,9 @@ public:
         return { pwm.lastPhase, pwm.latchedWidth, pwm.quantisedWidth };
     }
 
+    /** Where the current key sits on the divider at a footage. */
+    NoteDivision noteDivision (int feet) const { return jq04::noteDivision (currentKey, feet); }
+
     /** latchOscillatorModel with the latched oscillator model, when the mask is set. */
     void latchOscillatorModels (bool mask);
 

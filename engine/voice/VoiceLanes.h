@@ -43,6 +43,11 @@ public:
             spurs.load (i, voice.activeSpurs());
             forEachLatchField (*this, voice, [i] (auto& field, auto& value) { loadLane (field, i, value); });
         }
+
+        // The keys change only between loads: their divisions at the footage and at 8'.
+        soundingFeet = Render::feetIndex (settings.feet);
+        atSoundingFeet = noteDivisions (currentKey, soundingFeet);
+        atEightFeet = noteDivisions (currentKey, 2);
     }
 
     /** Puts the lanes' state back into the voices. */
@@ -99,6 +104,13 @@ public:
     Voice& voiceAt (int i) { return *voices[(size_t) i]; }
 
     SpurLanes<Real>& activeSpurs() { return spurs; }
+
+    NoteDivisions<Real> noteDivision (int feet) const
+    {
+        if (feet == soundingFeet)
+            return atSoundingFeet;
+        return feet == 2 ? atEightFeet : noteDivisions (currentKey, feet);
+    }
 
     CycleRowCache<Real>& cycleRows() { return rows; }
     typename WavetablePwm::RowCache<Real>& pwmRows() { return pwmRowCache; }
@@ -184,6 +196,9 @@ public:
     Real pwmLastPhase;              // the PWM's width latch
     Real pwmLatchedWidth;
     Real pwmQuantisedWidth;
+    int soundingFeet = 2;           // the settings' footage index, and the keys' divisions there and at 8'
+    NoteDivisions<Real> atSoundingFeet;
+    NoteDivisions<Real> atEightFeet;
     Mask held;                      // whether each voice holds a key
     std::array<Voice*, N> voices;   // the voice behind each lane
 

@@ -38,7 +38,8 @@ inline float nextNoise (Voice& voice);
     - activeSpurs (): the spurs of the sounding wave (a Voice's generator, lanes of them);
     - cycleRows () and pwmRows (): what the lanes' searches found last (a Voice keeps nothing);
     - pwmLatch (): the PWM's width latch (a Voice's own oscillator's, or one per lane);
-    - latchOscillatorModels (mask): latchOscillatorModel for the voices the mask selects.
+    - latchOscillatorModels (mask): latchOscillatorModel for the voices the mask selects;
+    - noteDivision (feet): where the current key sits on the divider at a footage.
 
     The masks tell the lanes apart: `filtered` are the lanes whose filtered source advances
     (every lane of a Voice), `idleTick` those whose filter keeps ringing while the voice is
@@ -191,7 +192,8 @@ struct VoiceRender
             const Real driftCents = v.drift.norm1 * v.drift.walk1 * (1.5 + 8.5 * age) + 25.0 * age * v.drift.offset;
             const Real semitones = pitch + v.pitchBend + tune / 100.0 + lfoSemitones + driftCents / 100.0;
 
-            const Real target = noteToFrequency (v.currentKey, feetIndex (settings.feet), fastmath::exp2 (semitones / 12.0), kMasterClockHz);
+            const auto division = v.noteDivision (feetIndex (settings.feet));
+            const Real target = dividedFrequency (fastmath::exp2 (semitones / 12.0), kMasterClockHz, division.divider, division.octaveScale);
             v.oscillators.targetFrequency = select (held, target, v.oscillators.targetFrequency);
         }
 
@@ -263,7 +265,9 @@ struct VoiceRender
             if (settings.vcfKeyTune != 0)
             {
                 // The key's 8' pitch with pitch and fine tune, without bend, LFO or drift.
-                const Real noteHz = noteToFrequency (v.currentKey, 2, v.tuneRatio ((tune / 100.0 + pitch) / 12.0), kMasterClockHz);
+                const auto division = v.noteDivision (2);
+                const Real noteHz = dividedFrequency (v.tuneRatio ((tune / 100.0 + pitch) / 12.0), kMasterClockHz, division.divider,
+                                                      division.octaveScale);
                 const Real amount = lanes::clamp ((r - kMk2KeyTuneStart) / (1.0 - kMk2KeyTuneStart), 0.0, 1.0);
                 filter.setCutoffKeyed (cutoffControl, keyFactor, noteHz, v.bendRatio (v.pitchBend / 12.0), amount);
             }
