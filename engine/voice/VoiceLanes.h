@@ -40,6 +40,8 @@ public:
             Voice& voice = *voices[(size_t) i];
             forEachState (*this, voice, [i] (auto& field, auto& value) { loadLane (field, i, value); });
             held.set (i, voice.keyHeld());
+            oscillatorsMk2.set (i, voice.oscillators.model);
+            noiseColourMk2.set (i, voice.noise.colourMk2);
             spurs.load (i, voice.activeSpurs());
             forEachLatchField (*this, voice, [i] (auto& field, auto& value) { loadLane (field, i, value); });
         }
@@ -121,7 +123,13 @@ public:
         from it again after; the rows of the old sets are forgotten. */
     void latchOscillatorModels (Mask mask)
     {
-        forEachLane (mask, [this] (int i)
+        // Only a voice whose oscillators or noise colour are of the other model has anything to do.
+        const Mask latched = oscModel == Int (1);
+        const Mask changes = mask && (latched != oscillatorsMk2 || latched != noiseColourMk2);
+        if (! anyOf (changes))
+            return;
+
+        forEachLane (changes, [this] (int i)
         {
             Voice& voice = *voices[(size_t) i];
             const bool mk2 = oscModel[i] == 1;
@@ -129,6 +137,8 @@ public:
             if (switches)
                 spurs.store (i, voice.activeSpurs());
             latchOscillatorModel (voice, mk2);
+            oscillatorsMk2.set (i, mk2);
+            noiseColourMk2.set (i, mk2);
             if (switches)
             {
                 spurs.load (i, voice.activeSpurs());
@@ -200,6 +210,8 @@ public:
     NoteDivisions<Real> atSoundingFeet;
     NoteDivisions<Real> atEightFeet;
     Mask held;                      // whether each voice holds a key
+    Mask oscillatorsMk2;            // the model the voices' oscillators and noise colour are bound to
+    Mask noiseColourMk2;
     std::array<Voice*, N> voices;   // the voice behind each lane
 
 private:
