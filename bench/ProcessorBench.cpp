@@ -8,6 +8,7 @@
 #include "PluginProcessor.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,11 +27,14 @@ void set (ZORVELJQ04Processor& p, const char* id, float value)
 
 enum Patch { markI, markII, markIIHeavy };
 
-void runProcessor (benchmark::State& state, Patch patch, int heldVoices, jq04::VoicePath path)
+enum Mode { mono, poly };
+
+void runProcessor (benchmark::State& state, Patch patch, Mode mode, int heldVoices, jq04::VoicePath path)
 {
     ZORVELJQ04Processor processor;
     processor.requestedVoicePath = path;
-    set (processor, "voiceMode", 1.0f);
+    if (auto* f = std::getenv ("JQ04_FEWEST")) processor.fewestVoicesForLanes = std::atoi (f); // TMP
+    set (processor, "voiceMode", mode == poly ? 1.0f : 0.0f);
     if (patch != markI)
         set (processor, "filterMode", 1.0f);
 
@@ -70,14 +74,21 @@ void runProcessor (benchmark::State& state, Patch patch, int heldVoices, jq04::V
 // of two and of four doubles (lanes of four fall back to two on a processor without AVX2).
 void registerBenchmarks()
 {
-    struct Figure { const char* name; Patch patch; int voices; };
+    struct Figure { const char* name; Patch patch; Mode mode; int voices; };
     const Figure figures[] = {
-        { "processBlock/MarkI/1voice", markI, 1 },
-        { "processBlock/MarkI/8voices", markI, 8 },
-        { "processBlock/MarkII/1voice", markII, 1 },
-        { "processBlock/MarkII/8voices", markII, 8 },
-        { "processBlock/MarkII/8voices/heavy", markIIHeavy, 8 },
-        { "processBlock/idle/noiseFloor", markI, 0 },
+        { "processBlock/MarkI/1voice", markI, poly, 1 },
+        { "processBlock/MarkI/1voice/MONO", markI, mono, 1 },
+        { "processBlock/MarkI/2voices", markI, poly, 2 },
+        { "processBlock/MarkI/3voices", markI, poly, 3 },
+        { "processBlock/MarkI/4voices", markI, poly, 4 },
+        { "processBlock/MarkI/8voices", markI, poly, 8 },
+        { "processBlock/MarkII/1voice", markII, poly, 1 },
+        { "processBlock/MarkII/1voice/MONO", markII, mono, 1 },
+        { "processBlock/MarkII/2voices", markII, poly, 2 },
+        { "processBlock/MarkII/3voices", markII, poly, 3 },
+        { "processBlock/MarkII/8voices", markII, poly, 8 },
+        { "processBlock/MarkII/8voices/heavy", markIIHeavy, poly, 8 },
+        { "processBlock/idle/noiseFloor", markI, poly, 0 },
     };
     const std::pair<const char*, jq04::VoicePath> paths[] = {
         { "perVoice", jq04::VoicePath::perVoice },
@@ -88,7 +99,7 @@ void registerBenchmarks()
     for (const auto& figure : figures)
         for (const auto& [pathName, path] : paths)
             benchmark::RegisterBenchmark ((std::string (figure.name) + "/" + pathName).c_str(),
-                                          [figure, path = path] (benchmark::State& s) { runProcessor (s, figure.patch, figure.voices, path); })
+                                          [figure, path = path] (benchmark::State& s) { runProcessor (s, figure.patch, figure.mode, figure.voices, path); })
                 ->Unit (benchmark::kMicrosecond);
 }
 

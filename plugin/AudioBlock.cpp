@@ -64,9 +64,11 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     auto* left = buffer.getWritePointer (0);
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    // The voices' state lives in the lanes from here to the end of the block, and goes back to
-    // the voices around each sample with MIDI, whose handling reads and writes them.
-    const bool inLanes = voicePath != jq04::VoicePath::perVoice && count > 1;
+    // While in lanes the voices' state lives there; it goes back to the voices around each
+    // sample with MIDI, whose handling reads and writes them, and at the end of the block.
+    // Both paths give the same samples, so the choice, made again after each MIDI, only
+    // follows which one is cheaper for the voices busy now.
+    bool inLanes = lanesPay (count);
     if (inLanes)
         lanePath.load (voicePointers());
 
@@ -83,6 +85,7 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             for (; event != end && (*event).samplePosition <= n; ++event)
                 handleMidi ((*event).data, (*event).numBytes, count);
 
+            inLanes = lanesPay (count);
             if (inLanes)
                 lanePath.load (voicePointers());
         }
@@ -176,6 +179,23 @@ void ZORVELJQ04Processor::renderVoiceLanes (int count, float& sumLeft, float& su
             sumRight += out[i] * voices[i].gainRight;
         }
     }
+}
+
+// Lanes cost a whole group's work for each group with a busy voice: with only one or two voices
+// sounding or ringing, one voice at a time is cheaper.
+bool ZORVELJQ04Processor::lanesPay (int count) const
+{
+    if (voicePath == jq04::VoicePath::perVoice)
+        return false;
+
+    int busy = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& v = voices[(size_t) i].voice;
+        if (! v.isIdle() || v.keepsFilterRinging())
+            ++busy;
+    }
+    return busy >= fewestVoicesForLanes;
 }
 
 std::array<jq04::Voice*, ZORVELJQ04Processor::kNumVoiceSlots> ZORVELJQ04Processor::voicePointers()

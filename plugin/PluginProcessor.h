@@ -87,10 +87,12 @@ public:
     int panMode = panMono;
     float spread = 0.6f;
     juce::Random panRandom;
-    // How POLY renders its voices: side by side in the widest lanes the processor has, unless a
-    // test or a benchmark asks for another path; taken up by the next prepareToPlay. MONO
-    // renders its one voice on its own.
+    // How the voices are rendered: side by side in the widest lanes the processor has, unless a
+    // test or a benchmark asks for another path; taken up by the next prepareToPlay.
     jq04::VoicePath requestedVoicePath = jq04::VoicePath::lanesOfFour;
+    // The fewest voices sounding or ringing for which lanes are used; a test sets 0 to render
+    // in lanes whatever plays.
+    int fewestVoicesForLanes = 3;
     jq04::VoicePath voicePath = jq04::VoicePath::perVoice;
     jq04::LanePath lanePath;
     std::atomic<uint32_t> unitSeed { 1 };
@@ -105,6 +107,7 @@ private:
     void handleMidi (const juce::uint8* data, int size, int count);
     void renderVoices (int count, float& sumLeft, float& sumRight);
     void renderVoiceLanes (int count, float& sumLeft, float& sumRight);
+    bool lanesPay (int count) const;
     std::array<jq04::Voice*, kNumVoiceSlots> voicePointers();
     float nextNoiseFloorSample();
 

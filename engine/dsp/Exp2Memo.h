@@ -34,7 +34,7 @@ public:
 
 /** Calls visit (a's field, b's field) for both fields of two memos of any number types. */
 template <typename A, typename B, typename Visit>
-void forEachField (BasicExp2Memo<A>& a, BasicExp2Memo<B>& b, Visit&& visit)
+JQ04_LANES_INLINE void forEachField (BasicExp2Memo<A>& a, BasicExp2Memo<B>& b, Visit&& visit)
 {
     visit (a.argument, b.argument);
     visit (a.value, b.value);

@@ -51,7 +51,7 @@ public:
 
 /** Calls visit (a's field, b's field) for every field of two filters of any number types. */
 template <typename A, typename B, typename Visit>
-void forEachField (BasicFilterMk1<A>& a, BasicFilterMk1<B>& b, Visit&& visit)
+JQ04_LANES_INLINE void forEachField (BasicFilterMk1<A>& a, BasicFilterMk1<B>& b, Visit&& visit)
 {
     visit (a.dryBlend, b.dryBlend);
     visit (a.sampleRate, b.sampleRate);

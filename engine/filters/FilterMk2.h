@@ -110,7 +110,7 @@ public:
 
 /** Calls visit (a's field, b's field) for every field of two filters of any number types. */
 template <typename A, typename B, typename Visit>
-void forEachField (BasicFilterMk2<A>& a, BasicFilterMk2<B>& b, Visit&& visit)
+JQ04_LANES_INLINE void forEachField (BasicFilterMk2<A>& a, BasicFilterMk2<B>& b, Visit&& visit)
 {
     visit (a.sampleRate, b.sampleRate);
     visit (a.cutoff, b.cutoff);

@@ -54,7 +54,7 @@ private:
     voice's per-sample path reads and writes (not the noise floor's loop position, nor the
     seeding state). */
 template <typename A, typename B, typename Visit>
-void forEachField (BasicAgeDrift<A>& a, BasicAgeDrift<B>& b, Visit&& visit)
+JQ04_LANES_INLINE void forEachField (BasicAgeDrift<A>& a, BasicAgeDrift<B>& b, Visit&& visit)
 {
     visit (a.age, b.age);
     visit (a.offset, b.offset);

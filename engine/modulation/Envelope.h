@@ -120,7 +120,7 @@ public:
 
 /** Calls visit (a's field, b's field) for every field of two envelopes of any number types. */
 template <typename A, typename B, typename Visit>
-void forEachField (BasicEnvelope<A>& a, BasicEnvelope<B>& b, Visit&& visit)
+JQ04_LANES_INLINE void forEachField (BasicEnvelope<A>& a, BasicEnvelope<B>& b, Visit&& visit)
 {
     visit (a.sampleRate, b.sampleRate);
     visit (a.stage, b.stage);

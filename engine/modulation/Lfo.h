@@ -32,7 +32,7 @@ public:
 
 /** Calls visit (a's field, b's field) for every field of two LFOs of any number types. */
 template <typename A, typename B, typename Visit>
-void forEachField (BasicLfo<A>& a, BasicLfo<B>& b, Visit&& visit)
+JQ04_LANES_INLINE void forEachField (BasicLfo<A>& a, BasicLfo<B>& b, Visit&& visit)
 {
     visit (a.sampleRate, b.sampleRate);
     visit (a.rate, b.rate);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Lanes.h"
+
 namespace jq04
 {
 
@@ -18,7 +20,7 @@ struct BasicOutputStage
 
 /** Calls visit (a's field, b's field) for every field of two output stages of any number types. */
 template <typename A, typename B, typename Visit>
-void forEachField (BasicOutputStage<A>& a, BasicOutputStage<B>& b, Visit&& visit)
+JQ04_LANES_INLINE void forEachField (BasicOutputStage<A>& a, BasicOutputStage<B>& b, Visit&& visit)
 {
     visit (a.sampleRate, b.sampleRate);
     visit (a.gain, b.gain);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Lanes.h"
+
 namespace jq04
 {
 
@@ -29,7 +31,7 @@ struct BasicTwoStageSmoother
 
 /** Calls visit (a's field, b's field) for both stages of two smoothers of any number types. */
 template <typename A, typename B, typename Visit>
-void forEachField (BasicTwoStageSmoother<A>& a, BasicTwoStageSmoother<B>& b, Visit&& visit)
+JQ04_LANES_INLINE void forEachField (BasicTwoStageSmoother<A>& a, BasicTwoStageSmoother<B>& b, Visit&& visit)
 {
     visit (a.stage1, b.stage1);
     visit (a.stage2, b.stage2);

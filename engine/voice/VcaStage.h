@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Lanes.h"
+
 namespace jq04
 {
 
@@ -21,7 +23,7 @@ struct BasicVcaStage
 
 /** Calls visit (a's field, b's field) for every field of two VCA stages of any number types. */
 template <typename A, typename B, typename Visit>
-void forEachField (BasicVcaStage<A>& a, BasicVcaStage<B>& b, Visit&& visit)
+JQ04_LANES_INLINE void forEachField (BasicVcaStage<A>& a, BasicVcaStage<B>& b, Visit&& visit)
 {
     visit (a.sampleRate, b.sampleRate);
     visit (a.level1, b.level1);

@@ -5,6 +5,8 @@
 #include "voice/VoiceRender.h"
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 
 namespace jq04
 {
@@ -95,10 +97,10 @@ public:
             return;
         }
 
-        VoiceLanes before = *this;
+        alignas (64) std::byte saved[sizeof (VoiceLanes)]; // the states take a part of it
+        saveStates (saved);
         out = Render::renderSample (*this, ringing, filtered);
-        forEachSampleState (*this, before, [&] (auto& field, auto& saved) { restoreLanes (! rendered, field, saved); });
-        forEachFilteredState (*this, before, [&] (auto& field, auto& saved) { restoreLanes (! filtered, field, saved); });
+        restoreStates (saved, rendered, filtered);
     }
 
     Mask keyHeld() const { return held; }
@@ -215,9 +217,40 @@ public:
     std::array<Voice*, N> voices;   // the voice behind each lane
 
 private:
+    // The states a sample advances, copied out before a sample that some lanes sit out and
+    // put back into those lanes after it.
+    JQ04_LANES_INLINE void saveStates (std::byte* saved)
+    {
+        size_t at = 0;
+        const auto take = [&] (auto& field, auto&)
+        {
+            std::memcpy (saved + at, &field, sizeof (field));
+            at += sizeof (field);
+        };
+        forEachSampleState (*this, *this, take);
+        forEachFilteredState (*this, *this, take);
+    }
+
+    JQ04_LANES_INLINE void restoreStates (const std::byte* saved, Mask rendered, Mask filtered)
+    {
+        size_t at = 0;
+        const auto putBackOutside = [&] (Mask inside)
+        {
+            return [&, inside] (auto& field, auto&)
+            {
+                std::remove_reference_t<decltype (field)> before;
+                std::memcpy (&before, saved + at, sizeof (field));
+                at += sizeof (field);
+                restoreLanes (! inside, field, before);
+            };
+        };
+        forEachSampleState (*this, *this, putBackOutside (rendered));
+        forEachFilteredState (*this, *this, putBackOutside (filtered));
+    }
+
     // The state that only a rendered sample advances (not the idle tick).
     template <typename A, typename B, typename Visit>
-    static void forEachSampleState (A& a, B& b, Visit&& visit)
+    JQ04_LANES_INLINE static void forEachSampleState (A& a, B& b, Visit&& visit)
     {
         forEachField (a.drift, b.drift, visit);
         forEachField (a.envelope, b.envelope, visit);
@@ -232,7 +265,7 @@ private:
 
     // The state that the filtered source advances, in a rendered sample and in the idle tick.
     template <typename A, typename B, typename Visit>
-    static void forEachFilteredState (A& a, B& b, Visit&& visit)
+    JQ04_LANES_INLINE static void forEachFilteredState (A& a, B& b, Visit&& visit)
     {
         visit (a.oscillators.phase, b.oscillators.phase);
         visit (a.oscillators.frequency, b.oscillators.frequency);
@@ -252,7 +285,7 @@ private:
 
     // Everything the per-sample path reads or writes (but the settings and the held keys).
     template <typename A, typename B, typename Visit>
-    static void forEachState (A& a, B& b, Visit&& visit)
+    JQ04_LANES_INLINE static void forEachState (A& a, B& b, Visit&& visit)
     {
         forEachSampleState (a, b, visit);
         forEachFilteredState (a, b, visit);
@@ -275,7 +308,7 @@ private:
 
     // The PWM's latch, named as the voice names it.
     template <typename Visit>
-    static void forEachLatchField (VoiceLanes& a, Voice& b, Visit&& visit)
+    JQ04_LANES_INLINE static void forEachLatchField (VoiceLanes& a, Voice& b, Visit&& visit)
     {
         visit (a.pwmLastPhase, b.oscillators.pwm.lastPhase);
         visit (a.pwmLatchedWidth, b.oscillators.pwm.latchedWidth);
