@@ -14,7 +14,10 @@ namespace
 #define JQ04_LANE_KERNEL
 #endif
 
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+// The AVX2 kernel needs all it calls inlined into it: a helper left out of line is compiled for
+// the baseline and passes lanes of four differently. Unoptimised builds inline nothing but
+// what must be, so they keep to lanes of two.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && defined(__OPTIMIZE__)
 #define JQ04_HAS_AVX2_LANES 1
 // AVX2 without FMA: a fused multiply-add would round differently from the per-voice path.
 #define JQ04_AVX2_KERNEL __attribute__ ((target ("avx2"), flatten))

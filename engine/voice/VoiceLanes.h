@@ -217,6 +217,14 @@ public:
     std::array<Voice*, N> voices;   // the voice behind each lane
 
 private:
+    // Each state at its own alignment: a vector split across cache lines, or stored and loaded
+    // again at another offset, stalls.
+    template <typename Field>
+    static constexpr size_t alignedOffset (size_t at, const Field&)
+    {
+        return (at + alignof (Field) - 1) / alignof (Field) * alignof (Field);
+    }
+
     // The states a sample advances, copied out before a sample that some lanes sit out and
     // put back into those lanes after it.
     JQ04_LANES_INLINE void saveStates (std::byte* saved)
@@ -224,6 +232,7 @@ private:
         size_t at = 0;
         const auto take = [&] (auto& field, auto&)
         {
+            at = alignedOffset (at, field);
             std::memcpy (saved + at, &field, sizeof (field));
             at += sizeof (field);
         };
@@ -239,6 +248,7 @@ private:
             return [&, inside] (auto& field, auto&)
             {
                 std::remove_reference_t<decltype (field)> before;
+                at = alignedOffset (at, field);
                 std::memcpy (&before, saved + at, sizeof (field));
                 at += sizeof (field);
                 restoreLanes (! inside, field, before);

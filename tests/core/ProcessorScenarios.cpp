@@ -2,10 +2,10 @@
 
 namespace jq04test
 {
-ProcessorSession::ProcessorSession (double rate, int maxBlock, jq04::VoicePath path, int fewestVoicesForLanes)
+ProcessorSession::ProcessorSession (double rate, int maxBlock, const std::function<void (ZORVELJQ04Processor&)>& configure)
 {
-    processor.requestedVoicePath = path;
-    processor.fewestVoicesForLanes = fewestVoicesForLanes;
+    if (configure)
+        configure (processor);
     processor.applyUnitSeed (0x2545f491u);
     processor.panRandom.setSeed (7);
     processor.setRateAndBufferSizeDetails (rate, maxBlock);
@@ -155,7 +155,7 @@ std::vector<ProcessorScenario> processorScenarios()
 
     for (const float resonance : { 0.86f, 0.97f, 1.0f })
         for (const int keyMode : { 0, 1, 2 })
-            list.push_back ({ "RingingIdleMarkII" + std::to_string (resonance) + "_" + std::to_string (keyMode),
+            list.push_back ({ "RingingIdleMarkII" + std::to_string (static_cast<int> (resonance * 100.0f)) + "Key" + std::to_string (keyMode),
                               [poly, resonance, keyMode] (ProcessorSession& s)
             {
                 poly (s, true);

@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,9 @@ namespace jq04test
 class ProcessorSession
 {
 public:
-    /** Rendering the voices on `path`; lanes take whatever plays unless `fewestVoicesForLanes`
-        says otherwise. */
-    explicit ProcessorSession (double rate = 48000.0, int maxBlock = 512, jq04::VoicePath path = jq04::VoicePath::perVoice,
-                               int fewestVoicesForLanes = 0);
+    /** `configure` sees the processor before it is prepared. */
+    explicit ProcessorSession (double rate = 48000.0, int maxBlock = 512,
+                               const std::function<void (ZORVELJQ04Processor&)>& configure = {});
 
     ZORVELJQ04Processor processor;
 
@@ -46,6 +46,9 @@ struct ProcessorScenario
     std::function<void (ProcessorSession&)> play;
     double rate = 48000.0;
 };
+
+// Names the scenario in test output.
+inline void PrintTo (const ProcessorScenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 /** Scripts that exercise every path of the audio block: each factory preset in its own voice
     mode and in POLY, model switches while notes sound, mode and pan changes, voice stealing,
