@@ -8,7 +8,6 @@
 #include "PluginProcessor.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,7 +32,6 @@ void runProcessor (benchmark::State& state, Patch patch, Mode mode, int heldVoic
 {
     ZORVELJQ04Processor processor;
     processor.requestedVoicePath = path;
-    if (auto* f = std::getenv ("JQ04_FEWEST")) processor.fewestVoicesForLanes = std::atoi (f); // TMP
     set (processor, "voiceMode", mode == poly ? 1.0f : 0.0f);
     if (patch != markI)
         set (processor, "filterMode", 1.0f);
@@ -78,14 +76,9 @@ void registerBenchmarks()
     const Figure figures[] = {
         { "processBlock/MarkI/1voice", markI, poly, 1 },
         { "processBlock/MarkI/1voice/MONO", markI, mono, 1 },
-        { "processBlock/MarkI/2voices", markI, poly, 2 },
-        { "processBlock/MarkI/3voices", markI, poly, 3 },
-        { "processBlock/MarkI/4voices", markI, poly, 4 },
         { "processBlock/MarkI/8voices", markI, poly, 8 },
         { "processBlock/MarkII/1voice", markII, poly, 1 },
         { "processBlock/MarkII/1voice/MONO", markII, mono, 1 },
-        { "processBlock/MarkII/2voices", markII, poly, 2 },
-        { "processBlock/MarkII/3voices", markII, poly, 3 },
         { "processBlock/MarkII/8voices", markII, poly, 8 },
         { "processBlock/MarkII/8voices/heavy", markIIHeavy, poly, 8 },
         { "processBlock/idle/noiseFloor", markI, poly, 0 },
