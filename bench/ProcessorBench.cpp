@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -24,10 +26,13 @@ void set (ZORVELJQ04Processor& p, const char* id, float value)
 
 enum Patch { markI, markII, markIIHeavy };
 
-void runProcessor (benchmark::State& state, Patch patch, int heldVoices)
+enum Mode { mono, poly };
+
+void runProcessor (benchmark::State& state, Patch patch, Mode mode, int heldVoices, jq04::VoicePath path)
 {
     ZORVELJQ04Processor processor;
-    set (processor, "voiceMode", 1.0f);
+    processor.requestedVoicePath = path;
+    set (processor, "voiceMode", mode == poly ? 1.0f : 0.0f);
     if (patch != markI)
         set (processor, "filterMode", 1.0f);
 
@@ -63,18 +68,33 @@ void runProcessor (benchmark::State& state, Patch patch, int heldVoices)
     state.counters["cpu_s_per_audio_s"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void markI1 (benchmark::State& s) { runProcessor (s, markI, 1); }
-void markI8 (benchmark::State& s) { runProcessor (s, markI, 8); }
-void markII1 (benchmark::State& s) { runProcessor (s, markII, 1); }
-void markII8 (benchmark::State& s) { runProcessor (s, markII, 8); }
-void markII8Heavy (benchmark::State& s) { runProcessor (s, markIIHeavy, 8); }
-void idle (benchmark::State& s) { runProcessor (s, markI, 0); }
-BENCHMARK (markI1)->Name ("processBlock/MarkI/1voice")->Unit (benchmark::kMicrosecond);
-BENCHMARK (markI8)->Name ("processBlock/MarkI/8voices")->Unit (benchmark::kMicrosecond);
-BENCHMARK (markII1)->Name ("processBlock/MarkII/1voice")->Unit (benchmark::kMicrosecond);
-BENCHMARK (markII8)->Name ("processBlock/MarkII/8voices")->Unit (benchmark::kMicrosecond);
-BENCHMARK (markII8Heavy)->Name ("processBlock/MarkII/8voices/heavy")->Unit (benchmark::kMicrosecond);
-BENCHMARK (idle)->Name ("processBlock/idle/noiseFloor")->Unit (benchmark::kMicrosecond);
+// Every figure for each way of rendering the voices: one at a time, and side by side in lanes
+// of two and of four doubles (lanes of four fall back to two on a processor without AVX2).
+void registerBenchmarks()
+{
+    struct Figure { const char* name; Patch patch; Mode mode; int voices; };
+    const Figure figures[] = {
+        { "processBlock/MarkI/1voice", markI, poly, 1 },
+        { "processBlock/MarkI/1voice/MONO", markI, mono, 1 },
+        { "processBlock/MarkI/8voices", markI, poly, 8 },
+        { "processBlock/MarkII/1voice", markII, poly, 1 },
+        { "processBlock/MarkII/1voice/MONO", markII, mono, 1 },
+        { "processBlock/MarkII/8voices", markII, poly, 8 },
+        { "processBlock/MarkII/8voices/heavy", markIIHeavy, poly, 8 },
+        { "processBlock/idle/noiseFloor", markI, poly, 0 },
+    };
+    const std::pair<const char*, jq04::VoicePath> paths[] = {
+        { "perVoice", jq04::VoicePath::perVoice },
+        { "lanesOfTwo", jq04::VoicePath::lanesOfTwo },
+        { "lanesOfFour", jq04::VoicePath::lanesOfFour },
+    };
+
+    for (const auto& figure : figures)
+        for (const auto& [pathName, path] : paths)
+            benchmark::RegisterBenchmark ((std::string (figure.name) + "/" + pathName).c_str(),
+                                          [figure, path = path] (benchmark::State& s) { runProcessor (s, figure.patch, figure.mode, figure.voices, path); })
+                ->Unit (benchmark::kMicrosecond);
+}
 
 double prepareSeconds (ZORVELJQ04Processor& processor, double rate)
 {
@@ -97,6 +117,7 @@ int main (int argc, char** argv)
         std::printf ("second instance at the same rate: %8.3f ms wall\n\n", secondPrepare * 1e3);
     }
 
+    registerBenchmarks();
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

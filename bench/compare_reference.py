@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Prints the speed figures of the engine beside their targets and beside the same figures of
-the math-library reference build (JQ04_LIBM_REFERENCE), measured side by side in one run.
+"""Prints the speed figures of the processor on each way of rendering its voices, beside their
+targets and beside the same figures of the math-library reference build (JQ04_LIBM_REFERENCE),
+measured side by side in one run.
 
     bench/compare_reference.py [--runs N] [--fast-build DIR] [--reference-build DIR]
 
 Configures and builds jq04_bench_processor in both build folders (build/ and build-libm/ by
 default), then runs the two programs alternately N times (5 by default). Each run measures the
 first prepareToPlay of a fresh process and the processBlock figures (each the median of the
-program's own repetitions); the table shows the median over the runs.
+program's own repetitions) on the lanes of four doubles (AVX2; two where the processor has no
+AVX2), the lanes of two and the voices one at a time; the reference build is measured one voice
+at a time, as its speed-up has always been stated. The table shows the median over the runs,
+and each ratio the median of the ratios within the runs.
 """
 
 import argparse
@@ -22,14 +26,27 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM = "bench/jq04_bench_processor"
 
-# (label, benchmark name or prepare key, target, unit, whether the reference must be 4x slower)
+# (label, benchmark name, target in cpu s / audio s, speed-up the lanes must reach over the
+# voices one at a time, speed-up the fast math must reach over the reference)
 FIGURES = [
-    ("8 voices POLY, Mark II heavy", "processBlock/MarkII/8voices/heavy", 0.03, "cpu s / audio s", True),
-    ("8 voices POLY, Mark I default", "processBlock/MarkI/8voices", 0.02, "cpu s / audio s", False),
-    ("idle instance, noise floor on", "processBlock/idle/noiseFloor", 0.002, "cpu s / audio s", False),
-    ("first prepareToPlay at 48 kHz", "firstPrepare", 0.5, "s wall", False),
-    ("second instance at that rate", "secondPrepare", 0.005, "s wall", False),
+    ("8 voices POLY, Mark II heavy", "processBlock/MarkII/8voices/heavy", 0.03, 3.0, 4.0),
+    ("8 voices POLY, Mark II default", "processBlock/MarkII/8voices", None, 3.0, None),
+    ("8 voices POLY, Mark I default", "processBlock/MarkI/8voices", 0.02, 2.5, None),
+    ("1 voice MONO, Mark I default", "processBlock/MarkI/1voice/MONO", None, 1.0, None),
+    ("1 voice MONO, Mark II default", "processBlock/MarkII/1voice/MONO", None, 1.0, None),
+    ("idle instance, noise floor on", "processBlock/idle/noiseFloor", 0.002, 1.0, None),
 ]
+
+# (label, key, target in s wall)
+PREPARE_FIGURES = [
+    ("first prepareToPlay at 48 kHz", "firstPrepare", 0.5),
+    ("second instance at that rate", "secondPrepare", 0.005),
+]
+
+PATHS = ["lanesOfFour", "lanesOfTwo", "perVoice"]
+
+# "No slower" allows for the noise between runs.
+NOISE = 0.05
 
 PREPARE_LINES = {
     "firstPrepare": re.compile(r"first prepareToPlay at 48 kHz:\s+([0-9.]+) ms"),
@@ -46,12 +63,13 @@ def build(folder, reference):
     subprocess.run(["ninja", "-C", folder, "-j8", "jq04_bench_processor"], check=True, stdout=subprocess.DEVNULL)
 
 
-def run_once(folder, repetitions):
+def run_once(folder, repetitions, paths):
     """One fresh process: the prepare times it prints, and the median of each benchmark."""
+    names = "|".join(re.escape(name) for _, name, *_ in FIGURES)
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         result = subprocess.run(
             [os.path.join(folder, PROGRAM),
-             "--benchmark_filter=8voices|idle",
+             "--benchmark_filter=^(%s)/(%s)$" % (names, "|".join(paths)),
              "--benchmark_repetitions=%d" % repetitions,
              "--benchmark_report_aggregates_only=true",
              "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
@@ -84,29 +102,52 @@ def main():
     runs = {"fast": [], "reference": []}
     for i in range(args.runs):
         # Alternated, so that both builds see the same machine load over the run.
-        runs["fast"].append(run_once(args.fast_build, args.repetitions))
-        runs["reference"].append(run_once(args.reference_build, args.repetitions))
+        runs["fast"].append(run_once(args.fast_build, args.repetitions, PATHS))
+        runs["reference"].append(run_once(args.reference_build, args.repetitions, ["perVoice"]))
         print("run %d of %d done" % (i + 1, args.runs), file=sys.stderr)
 
     def median(build_name, key):
         return statistics.median(r[key] for r in runs[build_name])
 
-    print()
-    print("%-32s %10s %10s %10s %9s  %s" % ("figure", "target", "fast", "libm", "speed-up", "unit"))
+    def ratio(slow, fast):
+        """The median over the runs of slow / fast, each pair measured in the same run."""
+        return statistics.median(s[slow[1]] / f[fast[1]] for s, f in zip(runs[slow[0]], runs[fast[0]]))
+
     missed = []
-    for label, key, target, unit, needs_four in FIGURES:
-        fast = median("fast", key)
-        reference = median("reference", key)
-        ratio = reference / fast if fast > 0 else float("inf")
-        verdict = "met" if fast <= target else "MISSED"
-        if needs_four and ratio < 4.0:
-            verdict += ", speed-up below 4x"
-        if not verdict == "met":
-            missed.append(label)
-        print("%-32s %10.4g %10.4g %10.4g %8.2fx  %s (%s)" % (label, target, fast, reference, ratio, unit, verdict))
     print()
-    print("median of %d runs per build, each processBlock figure the median of %d repetitions"
-          % (args.runs, args.repetitions))
+    print("%-31s %8s %9s %9s %9s %8s %8s %9s %8s" % ("processBlock, cpu s / audio s", "target", "lanes x4", "lanes x2",
+                                                    "per voice", "x4 gain", "needed", "libm", "fast/libm"))
+    for label, name, target, lane_gain, libm_gain in FIGURES:
+        lanes4, lanes2, per_voice = (median("fast", name + "/" + path) for path in PATHS)
+        gain = ratio(("fast", name + "/perVoice"), ("fast", name + "/lanesOfFour"))
+        libm = median("reference", name + "/perVoice")
+        libm_ratio = ratio(("reference", name + "/perVoice"), ("fast", name + "/perVoice"))
+
+        verdicts = []
+        if target is not None and lanes4 > target:
+            verdicts.append("over target")
+        if gain < lane_gain * (1.0 - NOISE if lane_gain == 1.0 else 1.0):
+            verdicts.append("lanes short of %.1fx" % lane_gain)
+        if libm_gain is not None and libm_ratio < libm_gain:
+            verdicts.append("fast math short of %.0fx" % libm_gain)
+        if verdicts:
+            missed.append(label)
+        print("%-31s %8s %9.4f %9.4f %9.4f %7.2fx %7.1fx %9.4f %8.2fx  %s" % (
+            label, "%.3g" % target if target is not None else "-", lanes4, lanes2, per_voice, gain, lane_gain, libm, libm_ratio,
+            ", ".join(verdicts) or "met"))
+
+    print()
+    print("%-31s %8s %9s %9s" % ("prepareToPlay, s wall", "target", "fast", "libm"))
+    for label, key, target in PREPARE_FIGURES:
+        fast = median("fast", key)
+        verdict = "met" if fast <= target else "MISSED"
+        if verdict != "met":
+            missed.append(label)
+        print("%-31s %8.3g %9.4f %9.4f  %s" % (label, target, fast, median("reference", key), verdict))
+
+    print()
+    print("median of %d runs per build, each processBlock figure the median of %d repetitions; "
+          "lanes of four are lanes of two on a processor without AVX2" % (args.runs, args.repetitions))
     return 1 if missed else 0
 
 

@@ -6,7 +6,8 @@ function(jq04_set_warnings target)
         target_compile_options(${target} PRIVATE
             -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
             -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2
-            -Wimplicit-fallthrough)
+            -Wimplicit-fallthrough
+            -Wno-psabi) # the lane types are always inlined: no call passes them across an ABI
         if(JQ04_WERROR)
             target_compile_options(${target} PRIVATE -Werror)
         endif()

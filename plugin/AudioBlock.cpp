@@ -64,13 +64,31 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     auto* left = buffer.getWritePointer (0);
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
+    // While in lanes the voices' state lives there; it goes back to the voices around each
+    // sample with MIDI, whose handling reads and writes them, and at the end of the block.
+    // Both paths give the same samples, so the choice, made again after each MIDI, only
+    // follows which one is cheaper for the voices busy now.
+    bool inLanes = lanesPay (count);
+    if (inLanes)
+        lanePath.load (voicePointers());
+
     auto event = midi.cbegin();
     const auto end = midi.cend();
 
     for (int n = 0; n < numSamples; ++n)
     {
-        for (; event != end && (*event).samplePosition <= n; ++event)
-            handleMidi ((*event).data, (*event).numBytes, count);
+        if (event != end && (*event).samplePosition <= n)
+        {
+            if (inLanes)
+                lanePath.store();
+
+            for (; event != end && (*event).samplePosition <= n; ++event)
+                handleMidi ((*event).data, (*event).numBytes, count);
+
+            inLanes = lanesPay (count);
+            if (inLanes)
+                lanePath.load (voicePointers());
+        }
 
         // Saturates instead of wrapping, so a long silence never falls back into the glide window.
         if (samplesSinceRelease >= 0 && samplesSinceRelease < std::numeric_limits<int>::max())
@@ -79,35 +97,10 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         float sumLeft = 0.0f;
         float sumRight = 0.0f;
 
-        for (int i = 0; i < count; ++i)
-        {
-            auto& slot = voices[(size_t) i];
-            auto& v = slot.voice;
-
-            if (! v.isIdle())
-            {
-                const float x = v.renderSample();
-                sumLeft += x * slot.gainLeft;
-                sumRight += x * slot.gainRight;
-            }
-            else if (v.keepsFilterRinging())
-            {
-                const double a = v.lfo.tick();
-                const double b = v.pwmLfo.tick();
-                v.renderFiltered (0.0, a, (a + 1.0) * 0.5, b, true);
-            }
-            else
-            {
-                v.lfo.tick();
-                v.pwmLfo.tick();
-            }
-        }
-
-        for (int i = count; i < kNumVoiceSlots; ++i)
-        {
-            voices[(size_t) i].voice.lfo.tick();
-            voices[(size_t) i].voice.pwmLfo.tick();
-        }
+        if (inLanes)
+            renderVoiceLanes (count, sumLeft, sumRight);
+        else
+            renderVoices (count, sumLeft, sumRight);
 
         noiseDrift.tick();
 
@@ -129,8 +122,88 @@ void ZORVELJQ04Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         }
     }
 
+    if (inLanes)
+        lanePath.store();
+
     for (int ch = 2; ch < numChannels; ++ch)
         buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
+}
+
+// One sample of every voice, one at a time: the sounding ones rendered and panned into the
+// sum, idle ones keeping a ringing Mark II filter going, and every slot's LFOs ticking.
+void ZORVELJQ04Processor::renderVoices (int count, float& sumLeft, float& sumRight)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        auto& slot = voices[(size_t) i];
+        auto& v = slot.voice;
+
+        if (! v.isIdle())
+        {
+            const float x = v.renderSample();
+            sumLeft += x * slot.gainLeft;
+            sumRight += x * slot.gainRight;
+        }
+        else if (v.keepsFilterRinging())
+        {
+            const double a = v.lfo.tick();
+            const double b = v.pwmLfo.tick();
+            v.renderFiltered (0.0, a, (a + 1.0) * 0.5, b, true);
+        }
+        else
+        {
+            v.lfo.tick();
+            v.pwmLfo.tick();
+        }
+    }
+
+    for (int i = count; i < kNumVoiceSlots; ++i)
+    {
+        voices[(size_t) i].voice.lfo.tick();
+        voices[(size_t) i].voice.pwmLfo.tick();
+    }
+}
+
+// The same sample with the voices side by side, summed in slot order as above.
+void ZORVELJQ04Processor::renderVoiceLanes (int count, float& sumLeft, float& sumRight)
+{
+    std::array<float, kNumVoiceSlots> out;
+    std::array<bool, kNumVoiceSlots> rendered;
+    lanePath.renderSample (count, out, rendered);
+
+    for (size_t i = 0; i < kNumVoiceSlots; ++i)
+    {
+        if (rendered[i])
+        {
+            sumLeft += out[i] * voices[i].gainLeft;
+            sumRight += out[i] * voices[i].gainRight;
+        }
+    }
+}
+
+// Lanes cost a whole group's work for each group with a busy voice: with only one or two voices
+// sounding or ringing, one voice at a time is cheaper.
+bool ZORVELJQ04Processor::lanesPay (int count) const
+{
+    if (voicePath == jq04::VoicePath::perVoice)
+        return false;
+
+    int busy = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& v = voices[(size_t) i].voice;
+        if (! v.isIdle() || v.keepsFilterRinging())
+            ++busy;
+    }
+    return busy >= fewestVoicesForLanes;
+}
+
+std::array<jq04::Voice*, ZORVELJQ04Processor::kNumVoiceSlots> ZORVELJQ04Processor::voicePointers()
+{
+    std::array<jq04::Voice*, kNumVoiceSlots> pointers;
+    for (size_t i = 0; i < kNumVoiceSlots; ++i)
+        pointers[i] = &voices[i].voice;
+    return pointers;
 }
 
 // Decoded straight from the buffer's bytes: building a MidiMessage would allocate for SysEx.

@@ -63,6 +63,10 @@ void ZORVELJQ04Processor::prepareToPlay (double hostSampleRate, int)
 
     noiseDrift.prepare (sampleRate);
     noteCounter = 0;
+
+    voicePath = jq04::LanePath::available (requestedVoicePath);
+    if (voicePath != jq04::VoicePath::perVoice)
+        lanePath.use (voicePath);
 }
 
 void ZORVELJQ04Processor::clearPlayingState (VoiceSlot& slot)

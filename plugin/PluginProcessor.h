@@ -6,6 +6,7 @@
 #include "VoiceSettings.h"
 #include "diary/StateDiary.h"
 #include "modulation/AgeDrift.h"
+#include "voice/LanePath.h"
 #include "presets/PresetManager.h"
 
 #include <array>
@@ -25,6 +26,7 @@ class ZORVELJQ04Processor : public juce::AudioProcessor
 {
 public:
     static constexpr int kNumVoiceSlots = 8;
+    static_assert (kNumVoiceSlots == jq04::LanePath::kVoices);
 
     ZORVELJQ04Processor();
     ~ZORVELJQ04Processor() override;
@@ -85,6 +87,14 @@ public:
     int panMode = panMono;
     float spread = 0.6f;
     juce::Random panRandom;
+    // How the voices are rendered: side by side in the widest lanes the processor has, unless a
+    // test or a benchmark asks for another path; taken up by the next prepareToPlay.
+    jq04::VoicePath requestedVoicePath = jq04::VoicePath::lanesOfFour;
+    // The fewest voices sounding or ringing for which lanes are used; a test sets 0 to render
+    // in lanes whatever plays.
+    int fewestVoicesForLanes = 3;
+    jq04::VoicePath voicePath = jq04::VoicePath::perVoice;
+    jq04::LanePath lanePath;
     std::atomic<uint32_t> unitSeed { 1 };
     std::atomic<bool> reseedPending { false };
     PresetManager presetManager;
@@ -95,6 +105,10 @@ private:
     float filterModeValue() const;
     void clearPlayingState (VoiceSlot& slot);
     void handleMidi (const juce::uint8* data, int size, int count);
+    void renderVoices (int count, float& sumLeft, float& sumRight);
+    void renderVoiceLanes (int count, float& sumLeft, float& sumRight);
+    bool lanesPay (int count) const;
+    std::array<jq04::Voice*, kNumVoiceSlots> voicePointers();
     float nextNoiseFloorSample();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZORVELJQ04Processor)

@@ -10,23 +10,36 @@ namespace jq04
 /** 2^x remembered for its last argument. The voice asks for a few powers per sample whose
     arguments change only with the key, the bend or the block's settings; this keeps them off
     the per-sample path without a second place that must know when they change. A NaN argument
-    is never equal to itself, so it is simply computed again each time. */
-class Exp2Memo
+    is never equal to itself, so it is simply computed again each time. Over lanes, each lane
+    remembers its own; a new argument in any lane computes them all again, to the same values. */
+template <typename Real>
+class BasicExp2Memo
 {
 public:
-    double operator() (double x)
+    Real operator() (Real x)
     {
-        if (x != argument)
+        const auto changed = x != argument;
+        if (anyOf (changed))
         {
-            argument = x;
-            value = fastmath::exp2 (x);
+            argument = select (changed, x, argument);
+            value = select (changed, fastmath::exp2 (x), value);
         }
         return value;
     }
 
-private:
-    double argument = std::numeric_limits<double>::quiet_NaN();
-    double value = std::numeric_limits<double>::quiet_NaN();
+    // Public for the lanes' copies.
+    Real argument = std::numeric_limits<double>::quiet_NaN();
+    Real value = std::numeric_limits<double>::quiet_NaN();
 };
+
+/** Calls visit (a's field, b's field) for both fields of two memos of any number types. */
+template <typename A, typename B, typename Visit>
+JQ04_LANES_INLINE void forEachField (BasicExp2Memo<A>& a, BasicExp2Memo<B>& b, Visit&& visit)
+{
+    visit (a.argument, b.argument);
+    visit (a.value, b.value);
+}
+
+using Exp2Memo = BasicExp2Memo<double>;
 
 } // namespace jq04

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <type_traits>
+
+#include "dsp/Lanes.h"
 
 /** The transcendental functions of the per-sample path: polynomial and rational approximations,
     several times faster than the math library. exp2, log2 and tan are accurate to a few units
@@ -72,8 +75,13 @@ namespace approx
     // chain of dependent operations short. tanh, whose chain is dominated by its division,
     // applies its x at the end: folding it in costs more multiplications than it saves.
 
+// The approximations for any number type, double or lanes: each lane computes exactly what
+// the scalar evaluation does.
+namespace generic
+{
     /** x rounded to the nearest integer (halves to even), without a library call. */
-    inline double roundToInteger (double x)
+    template <typename Real>
+    inline Real roundToInteger (Real x)
     {
         constexpr double kShifter = 0x1.8p52;
         return (x + kShifter) - kShifter;
@@ -88,115 +96,192 @@ namespace approx
         return whole + (rest >= 0.5 ? 1.0 : (rest <= -0.5 ? -1.0 : 0.0));
     }
 
-    /** 2^x for |x| up to 1022; beyond, 2^-1022 and 2^1023. */
-    inline double exp2 (double x)
+    /** roundHalfAway in every lane: the truncation below 2^51 is exact in lanes too; any lane
+        beyond (or NaN) takes the scalar conversion, whose out-of-range result it keeps. */
+    template <int N, int W>
+    inline Lanes<N, W> roundHalfAway (Lanes<N, W> x)
     {
-        const double clamped = std::clamp (x, -1022.0, 1023.0);
-        const double whole = roundToInteger (clamped);
-        const double scale = std::bit_cast<double> ((static_cast<int64_t> (whole) + 1023) << 52);
+        if (! allOf (lanes::abs (x) < 0x1p51))
+            return perLane (x, [] (double v) { return roundHalfAway (v); });
 
-        const auto& c = kExp2;
-        const double f = clamped - whole;
-        const double f2 = f * f;
-        const double f3 = f2 * f;
-        const double f4 = f2 * f2;
-        const double low = ((c[0] + c[1] * f) + c[2] * f2) + (c[3] + c[4] * f) * f3;
-        const double high = ((c[5] + c[6] * f) + c[7] * f2) * (f2 * f3)
-                          + ((c[8] + c[9] * f) + c[10] * f2) * (f4 * f4);
-        return (low + high) * scale;
+        const Lanes<N, W> whole = lanes::trunc (x);
+        const Lanes<N, W> rest = x - whole;
+        return whole + select (rest >= 0.5, Lanes<N, W> (1.0), select (rest <= -0.5, Lanes<N, W> (-1.0), Lanes<N, W> (0.0)));
     }
 
-    /** log2 (x) for a positive, finite, normal x; a NaN gives a NaN. */
-    inline double log2 (double x)
+    /** 2^whole for an integral whole in -1022..1023, built from its bits. */
+    inline double powerOfTwo (double whole) { return std::bit_cast<double> ((static_cast<int64_t> (whole) + 1023) << 52); }
+    template <int N, int W>
+    inline Lanes<N, W> powerOfTwo (Lanes<N, W> whole) { return lanes::fromBits ((lanes::toInts (whole) + LaneInts<N, W> (1023)) << 52); }
+
+    /** log2's split of x into the exponent that rounds to the nearer power of two and the
+        mantissa in [sqrt 0.5, sqrt 2). */
+    struct Log2Split
+    {
+        double exponent;
+        double mantissa;
+    };
+
+    inline Log2Split splitForLog2 (double x)
     {
         const auto bits = std::bit_cast<uint64_t> (x);
-        // The mantissa moved into [sqrt 0.5, sqrt 2): offsetting by the bits of sqrt 0.5 before
-        // splitting makes the exponent round to the nearer power of two.
+        // Offsetting by the bits of sqrt 0.5 before splitting makes the exponent round to the
+        // nearer power of two.
         constexpr uint64_t kSqrtHalfBits = 0x3fe6a09e667f3bcdull;
         const uint64_t shifted = bits - kSqrtHalfBits;
         const auto exponent = static_cast<int64_t> (shifted) >> 52;
         const double m = std::bit_cast<double> (bits - (static_cast<uint64_t> (exponent) << 52));
+        return { static_cast<double> (exponent), m };
+    }
+
+    template <int N, int W>
+    struct Log2Lanes
+    {
+        Lanes<N, W> exponent;
+        Lanes<N, W> mantissa;
+    };
+
+    template <int N, int W>
+    inline Log2Lanes<N, W> splitForLog2 (Lanes<N, W> x)
+    {
+        // The same bits as the scalar split; the exponent of any double fits the exact conversion.
+        const LaneInts<N, W> bits = lanes::bitsOf (x);
+        const LaneInts<N, W> exponent = (bits - LaneInts<N, W> (0x3fe6a09e667f3bcdll)) >> 52;
+        return { lanes::toReal (exponent), lanes::fromBits (bits - (exponent << 52)) };
+    }
+
+    /** 2^x for |x| up to 1022; beyond, 2^-1022 and 2^1023. */
+    template <typename Real>
+    inline Real exp2 (Real x)
+    {
+        const Real clamped = lanes::clamp (x, -1022.0, 1023.0);
+        const Real whole = roundToInteger (clamped);
+        const Real scale = powerOfTwo (whole);
+
+        const auto& c = kExp2;
+        const Real f = clamped - whole;
+        const Real f2 = f * f;
+        const Real f3 = f2 * f;
+        const Real f4 = f2 * f2;
+        const Real low = ((c[0] + c[1] * f) + c[2] * f2) + (c[3] + c[4] * f) * f3;
+        const Real high = ((c[5] + c[6] * f) + c[7] * f2) * (f2 * f3)
+                        + ((c[8] + c[9] * f) + c[10] * f2) * (f4 * f4);
+        return (low + high) * scale;
+    }
+
+    /** log2 (x) for a positive, finite, normal x; a NaN gives a NaN. */
+    template <typename Real>
+    inline Real log2 (Real x)
+    {
+        const auto split = splitForLog2 (x);
+        const Real m = split.mantissa;
         // x - x is 0, or a NaN that carries a NaN input through.
-        const double whole = static_cast<double> (exponent) + (x - x);
+        const Real whole = split.exponent + (x - x);
 
         const auto& c = kLog2;
-        const double s = (m - 1.0) / (m + 1.0);
-        const double z = s * s;
-        const double sz = s * z;
-        const double sz2 = sz * z;
+        const Real s = (m - 1.0) / (m + 1.0);
+        const Real z = s * s;
+        const Real sz = s * z;
+        const Real sz2 = sz * z;
         return (((whole + c[0] * s) + c[1] * sz) + (c[2] + c[3] * z) * sz2)
              + ((c[4] + c[5] * z) + c[6] * (z * z)) * (sz2 * (z * z));
     }
 
     /** tan (x) for |x| <= sqrt 2 (up to 0.45 pi, the highest angle the engine asks for). */
-    inline double tan (double x)
+    template <typename Real>
+    inline Real tan (Real x)
     {
         const auto& p = kTanP;
         const auto& q = kTanQ;
-        const double z = x * x;
-        const double xz = x * z;
-        const double z2 = z * z;
-        const double num = (x + p[1] * xz) + (p[2] + p[3] * z) * (xz * z);
-        const double den = ((1.0 + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * (z2 * z);
+        const Real z = x * x;
+        const Real xz = x * z;
+        const Real z2 = z * z;
+        const Real num = (x + p[1] * xz) + (p[2] + p[3] * z) * (xz * z);
+        const Real den = ((1.0 + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * (z2 * z);
         return num / den;
     }
 
     /** atan (x) for any x. */
-    inline double atan (double x)
+    template <typename Real>
+    inline Real atan (Real x)
     {
         constexpr double kTanEighthPi = 0.41421356237309503;
         constexpr double kTanThreeEighthsPi = 2.414213562373095;
         constexpr double kQuarterPi = std::numbers::pi / 4.0;
 
         // Reduced to |r| <= tan (pi/8) with one division: atan x = offset + atan (num / den).
-        const double a = std::abs (x);
-        const bool middle = a > kTanEighthPi;
-        const bool high = a > kTanThreeEighthsPi;
-        const double num = high ? -1.0 : (middle ? a - 1.0 : a);
-        const double den = high ? a : (middle ? a + 1.0 : 1.0);
-        const double offset = high ? 2.0 * kQuarterPi : (middle ? kQuarterPi : 0.0);
+        const Real a = lanes::abs (x);
+        const auto middle = a > kTanEighthPi;
+        const auto high = a > kTanThreeEighthsPi;
+        const Real num = select (high, Real (-1.0), select (middle, a - 1.0, a));
+        const Real den = select (high, a, select (middle, a + 1.0, Real (1.0)));
+        const Real offset = select (high, Real (2.0 * kQuarterPi), select (middle, Real (kQuarterPi), Real (0.0)));
 
         const auto& c = kAtan;
-        const double r = num / den;
-        const double z = r * r;
-        const double rz = r * z;
-        const double z2 = z * z;
-        const double rz3 = rz * z2;
-        const double low = ((offset + r) + c[1] * rz) + c[2] * (rz * z);
-        const double upper = (c[3] + c[4] * z) * rz3 + ((c[5] + c[6] * z) + c[7] * z2) * (rz3 * z2);
-        return std::copysign (low + upper, x);
+        const Real r = num / den;
+        const Real z = r * r;
+        const Real rz = r * z;
+        const Real z2 = z * z;
+        const Real rz3 = rz * z2;
+        const Real low = ((offset + r) + c[1] * rz) + c[2] * (rz * z);
+        const Real upper = (c[3] + c[4] * z) * rz3 + ((c[5] + c[6] * z) + c[7] * z2) * (rz3 * z2);
+        return lanes::copysign (low + upper, x);
     }
 
     /** tanh (x) for any x: the rational fit, with the input held to +-kTanhLimit. One
         division and a short chain of multiplications, which matters in the filters' Newton
         solves where every stage waits for the one before. */
-    inline double tanh (double x)
+    template <typename Real>
+    inline Real tanh (Real x)
     {
         const auto& p = kTanhP;
         const auto& q = kTanhQ;
-        const double c = std::clamp (x, -kTanhLimit, kTanhLimit);
-        const double z = std::min (x * x, kTanhLimit * kTanhLimit); // c * c, one step sooner
-        const double z2 = z * z;
-        const double z3 = z2 * z;
-        const double z5 = z2 * z3;
-        const double num = (((1.0 + p[1] * z) + p[2] * z2) + (p[3] + p[4] * z) * z3)
-                         + ((p[5] + p[6] * z) + p[7] * z2) * z5;
-        const double den = (((1.0 + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * z3)
-                         + ((q[5] + q[6] * z) + q[7] * z2) * z5;
+        const Real c = lanes::clamp (x, -kTanhLimit, kTanhLimit);
+        const Real z = lanes::min (x * x, kTanhLimit * kTanhLimit); // c * c, one step sooner
+        const Real z2 = z * z;
+        const Real z3 = z2 * z;
+        const Real z5 = z2 * z3;
+        const Real num = (((1.0 + p[1] * z) + p[2] * z2) + (p[3] + p[4] * z) * z3)
+                       + ((p[5] + p[6] * z) + p[7] * z2) * z5;
+        const Real den = (((1.0 + q[1] * z) + q[2] * z2) + (q[3] + q[4] * z) * z3)
+                       + ((q[5] + q[6] * z) + q[7] * z2) * z5;
         return c * num / den;
     }
+} // namespace generic
+
+    inline double roundToInteger (double x) { return generic::roundToInteger (x); }
+    inline double roundHalfAway (double x) { return generic::roundHalfAway (x); }
+    inline double exp2 (double x) { return generic::exp2 (x); }
+    inline double log2 (double x) { return generic::log2 (x); }
+    inline double tan (double x) { return generic::tan (x); }
+    inline double atan (double x) { return generic::atan (x); }
+    inline double tanh (double x) { return generic::tanh (x); }
 }
 
-inline double exp2 (double x)  { if constexpr (kLibmReference) return std::exp2 (x);  else return approx::exp2 (x); }
-inline double log2 (double x)  { if constexpr (kLibmReference) return std::log2 (x);  else return approx::log2 (x); }
-inline double tan (double x)   { if constexpr (kLibmReference) return std::tan (x);   else return approx::tan (x); }
-inline double atan (double x)  { if constexpr (kLibmReference) return std::atan (x);  else return approx::atan (x); }
-inline double tanh (double x)  { if constexpr (kLibmReference) return std::tanh (x);  else return approx::tanh (x); }
-inline double round (double x) { if constexpr (kLibmReference) return std::round (x); else return approx::roundHalfAway (x); }
+// Each function for double and for lanes alike: the approximation, or in the reference build
+// the math library's function lane by lane.
+#define JQ04_FASTMATH_FUNCTION(name, approximation, library)                                     \
+    template <typename Real>                                                                    \
+    inline Real name (Real x)                                                        \
+    {                                                                                           \
+        if constexpr (kLibmReference)                                                           \
+            return perLane (x, [] (double v) { return library; });                              \
+        else                                                                                    \
+            return approximation;                                                               \
+    }
+
+JQ04_FASTMATH_FUNCTION (exp2, approx::generic::exp2 (x), std::exp2 (v))
+JQ04_FASTMATH_FUNCTION (log2, approx::generic::log2 (x), std::log2 (v))
+JQ04_FASTMATH_FUNCTION (tan, approx::generic::tan (x), std::tan (v))
+JQ04_FASTMATH_FUNCTION (atan, approx::generic::atan (x), std::atan (v))
+JQ04_FASTMATH_FUNCTION (tanh, approx::generic::tanh (x), std::tanh (v))
+JQ04_FASTMATH_FUNCTION (round, approx::generic::roundHalfAway (x), std::round (v))
 
 /** Natural logarithm and exponential through log2 and exp2. */
-inline double log (double x)   { if constexpr (kLibmReference) return std::log (x);   else return approx::log2 (x) * std::numbers::ln2; }
-inline double exp (double x)   { if constexpr (kLibmReference) return std::exp (x);   else return approx::exp2 (x * std::numbers::log2e); }
+JQ04_FASTMATH_FUNCTION (log, approx::generic::log2 (x) * std::numbers::ln2, std::log (v))
+JQ04_FASTMATH_FUNCTION (exp, approx::generic::exp2 (x * std::numbers::log2e), std::exp (v))
+
+#undef JQ04_FASTMATH_FUNCTION
 
 /** base^exponent for a positive base, through log2 and exp2. */
 inline double pow (double base, double exponent)

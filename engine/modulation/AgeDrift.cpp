@@ -25,7 +25,8 @@ double walkNormaliser (double coefficient)
 }
 } // namespace
 
-void AgeDrift::seedFromRandomSource()
+template <typename Real>
+void BasicAgeDrift<Real>::seedFromRandomSource()
 {
     std::random_device source;
 
@@ -42,7 +43,8 @@ void AgeDrift::seedFromRandomSource()
     offset = static_cast<double> (uniformFromState (xorshift32 (a)));
 }
 
-void AgeDrift::prepare (double newSampleRate)
+template <typename Real>
+void BasicAgeDrift<Real>::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
@@ -60,5 +62,7 @@ void AgeDrift::prepare (double newSampleRate)
     norm2 = walkNormaliser (coeff2);
     norm3 = walkNormaliser (coeff3);
 }
+
+template class BasicAgeDrift<double>;
 
 } // namespace jq04

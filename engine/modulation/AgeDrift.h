@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Lanes.h"
 #include "noise/Xorshift32.h"
 
 #include <cstdint>
@@ -12,8 +13,9 @@ namespace jq04
     norm_k * walk_k has the variance of uniform noise on -1..1 at any sample rate. The owner
     seeds it (from the unit seed) before preparing it; an unseeded drift seeds itself at random
     on its first prepare. It also carries the read position of the noise-floor loop for the
-    processor's own drift. */
-class AgeDrift
+    processor's own drift. AgeDrift is one drift; over lanes, the walks of one per lane. */
+template <typename Real>
+class BasicAgeDrift
 {
 public:
     /** Sets the rate, seeds itself if nobody did, recomputes the coefficients and normalisers
@@ -23,29 +25,52 @@ public:
     /** Advances the three walks by one sample. */
     void tick()
     {
-        uint32_t x = seed3;
+        auto x = seed3;
         x = xorshift32 (x);
-        walk1 += (static_cast<double> (uniformFromState (x)) - walk1) * coeff1;
+        walk1 += (toDouble (uniformFromState (x)) - walk1) * coeff1;
         x = xorshift32 (x);
-        walk2 += (static_cast<double> (uniformFromState (x)) - walk2) * coeff2;
+        walk2 += (toDouble (uniformFromState (x)) - walk2) * coeff2;
         x = xorshift32 (x);
-        walk3 += (static_cast<double> (uniformFromState (x)) - walk3) * coeff3;
+        walk3 += (toDouble (uniformFromState (x)) - walk3) * coeff3;
         seed3 = x;
     }
 
-    double sampleRate = 44100.0;
-    double age = 0.0;        // 0..1, written by the owner each block
-    double offset = 0.0;     // fixed per-unit offset, -1..1
-    double walk1 = 0.0, coeff1 = 0.0, norm1 = 1.0;   // 0.05 Hz
-    double walk2 = 0.0, coeff2 = 0.0, norm2 = 1.0;   // 0.08 Hz
-    double walk3 = 0.0, coeff3 = 0.0, norm3 = 1.0;   // 0.2 Hz
-    double loopPosition = 0.0;   // read position in the noise-floor loop
-    double loopStep = 1.0;       // loop positions per sample
-    uint32_t seed3 = 0x1234567u;
+    Real sampleRate = 44100.0;
+    Real age = 0.0;        // 0..1, written by the owner each block
+    Real offset = 0.0;     // fixed per-unit offset, -1..1
+    Real walk1 = 0.0, coeff1 = 0.0, norm1 = 1.0;   // 0.05 Hz
+    Real walk2 = 0.0, coeff2 = 0.0, norm2 = 1.0;   // 0.08 Hz
+    Real walk3 = 0.0, coeff3 = 0.0, norm3 = 1.0;   // 0.2 Hz
+    Real loopPosition = 0.0;   // read position in the noise-floor loop
+    Real loopStep = 1.0;       // loop positions per sample
+    WordOf<Real> seed3 = 0x1234567u;
     bool seeded = false;
 
 private:
     void seedFromRandomSource();
 };
+
+/** Calls visit (a's field, b's field) for the fields of two drifts of any number types that a
+    voice's per-sample path reads and writes (not the noise floor's loop position, nor the
+    seeding state). */
+template <typename A, typename B, typename Visit>
+JQ04_LANES_INLINE void forEachField (BasicAgeDrift<A>& a, BasicAgeDrift<B>& b, Visit&& visit)
+{
+    visit (a.age, b.age);
+    visit (a.offset, b.offset);
+    visit (a.walk1, b.walk1);
+    visit (a.coeff1, b.coeff1);
+    visit (a.norm1, b.norm1);
+    visit (a.walk2, b.walk2);
+    visit (a.coeff2, b.coeff2);
+    visit (a.norm2, b.norm2);
+    visit (a.walk3, b.walk3);
+    visit (a.coeff3, b.coeff3);
+    visit (a.norm3, b.norm3);
+    visit (a.seed3, b.seed3);
+}
+
+extern template class BasicAgeDrift<double>;
+using AgeDrift = BasicAgeDrift<double>;
 
 } // namespace jq04

@@ -14,11 +14,14 @@ double segmentCoefficient (double seconds, double sampleRate)
 }
 } // namespace
 
-void Envelope::updateCoefficients()
+template <typename Real>
+void BasicEnvelope<Real>::updateCoefficients()
 {
     attackCoeff = segmentCoefficient (attack, sampleRate);
     decayCoeff = segmentCoefficient (decay, sampleRate);
     releaseCoeff = segmentCoefficient (release, sampleRate);
 }
+
+template class BasicEnvelope<double>;
 
 } // namespace jq04

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "dsp/Lanes.h"
+
+#include <type_traits>
+
 namespace jq04
 {
 
@@ -12,77 +16,127 @@ enum class EnvelopeStage : int
     release = 4
 };
 
+/** The stage field of an envelope over Real: the enum for one voice, a stage per lane for lanes. */
+template <typename Real>
+using StageOf = std::conditional_t<isScalar<Real>, EnvelopeStage, IntOf<Real>>;
+
+template <typename Stage>
+inline Stage stageOf (EnvelopeStage value)
+{
+    if constexpr (std::is_same_v<Stage, EnvelopeStage>)
+        return value;
+    else
+        return Stage (static_cast<int64_t> (value));
+}
+
+template <typename Stage>
+inline auto stageIs (Stage stage, EnvelopeStage value)
+{
+    return stage == stageOf<Stage> (value);
+}
+
+/** `value` where the mask is set, `stage` elsewhere. */
+template <typename Mask, typename Stage>
+inline Stage stageWhere (Mask mask, EnvelopeStage value, Stage stage)
+{
+    return select (mask, stageOf<Stage> (value), stage);
+}
+
 /** An analogue-style ADSR whose segments are one-pole (RC) curves, with an optional loop
     between attack and decay. The attack charges toward 1.5 and is cut at 1, which gives the
     steep, nearly straight rise of an RC charge. A note never restarts it from 0: a new attack
-    starts from the current level. */
-class Envelope
+    starts from the current level.
+
+    Envelope is one envelope; over lanes, one per lane, each in its own stage. */
+template <typename Real>
+class BasicEnvelope
 {
 public:
+    using Stage = StageOf<Real>;
+
     /** Recomputes the per-sample coefficients from the three times and the sample rate. */
     void updateCoefficients();
 
-    /** Advances one sample and returns the new level. */
-    double step()
+    /** Advances one sample and returns the new level. Every stage's step is taken only where
+        the envelope was in that stage when the sample began. */
+    Real step()
     {
-        switch (stage)
+        const auto inAttack = stageIs (stage, EnvelopeStage::attack);
+        const auto inDecay = stageIs (stage, EnvelopeStage::decay);
+        const auto inSustain = stageIs (stage, EnvelopeStage::sustain);
+        const auto inRelease = stageIs (stage, EnvelopeStage::release);
+
+        Real next = 0.0; // idle, and any stage that is none of the four
+        Stage nextStage = stage;
+
+        if (anyOf (inAttack))
         {
-            case EnvelopeStage::attack:
-                level += (attackTarget - level) * attackCoeff;
-                if (level >= 1.0)
-                {
-                    level = 1.0;
-                    stage = EnvelopeStage::decay;
-                }
-                break;
-
-            case EnvelopeStage::decay:
-                level += (sustain - level) * decayCoeff;
-                if (loop && level <= sustain + 0.01 * (1.0 - sustain))
-                {
-                    stage = EnvelopeStage::attack;
-                }
-                else if (level <= sustain + 1.0e-4)
-                {
-                    level = sustain;
-                    stage = EnvelopeStage::sustain;
-                }
-                break;
-
-            case EnvelopeStage::sustain:
-                level = sustain; // a sustain change takes effect at once
-                break;
-
-            case EnvelopeStage::release:
-                level += (0.0 - level) * releaseCoeff;
-                if (level <= 1.0e-4)
-                {
-                    stage = EnvelopeStage::idle;
-                    level = 0.0;
-                }
-                break;
-
-            case EnvelopeStage::idle:
-            default:
-                level = 0.0;
-                break;
+            const Real rising = level + (attackTarget - level) * attackCoeff;
+            const auto top = rising >= 1.0;
+            next = select (inAttack, select (top, Real (1.0), rising), next);
+            nextStage = stageWhere (inAttack && top, EnvelopeStage::decay, nextStage);
         }
 
+        if (anyOf (inDecay))
+        {
+            const Real falling = level + (sustain - level) * decayCoeff;
+            const auto loopsBack = MaskOf<Real> (loop) && falling <= sustain + 0.01 * (1.0 - sustain);
+            const auto settles = ! loopsBack && falling <= sustain + 1.0e-4;
+            next = select (inDecay, select (settles, sustain, falling), next);
+            nextStage = stageWhere (inDecay && loopsBack, EnvelopeStage::attack, nextStage);
+            nextStage = stageWhere (inDecay && settles, EnvelopeStage::sustain, nextStage);
+        }
+
+        // A sustain change takes effect at once.
+        if (anyOf (inSustain))
+            next = select (inSustain, sustain, next);
+
+        if (anyOf (inRelease))
+        {
+            const Real falling = level + (0.0 - level) * releaseCoeff;
+            const auto ends = falling <= 1.0e-4;
+            next = select (inRelease, select (ends, Real (0.0), falling), next);
+            nextStage = stageWhere (inRelease && ends, EnvelopeStage::idle, nextStage);
+        }
+
+        level = next;
+        stage = nextStage;
         return level;
     }
 
-    double sampleRate = 44100.0;
-    EnvelopeStage stage = EnvelopeStage::idle;
-    double level = 0.0;
-    double attack = 0.01;   // seconds
-    double decay = 0.2;     // seconds
-    double sustain = 0.7;   // 0..1
-    double release = 0.2;   // seconds
-    double attackCoeff = 0.0;
-    double decayCoeff = 0.0;
-    double releaseCoeff = 0.0;
-    double attackTarget = 1.5;
+    Real sampleRate = 44100.0;
+    Stage stage = stageOf<Stage> (EnvelopeStage::idle);
+    Real level = 0.0;
+    Real attack = 0.01;   // seconds
+    Real decay = 0.2;     // seconds
+    Real sustain = 0.7;   // 0..1
+    Real release = 0.2;   // seconds
+    Real attackCoeff = 0.0;
+    Real decayCoeff = 0.0;
+    Real releaseCoeff = 0.0;
+    Real attackTarget = 1.5;
     bool loop = false;
 };
+
+/** Calls visit (a's field, b's field) for every field of two envelopes of any number types. */
+template <typename A, typename B, typename Visit>
+JQ04_LANES_INLINE void forEachField (BasicEnvelope<A>& a, BasicEnvelope<B>& b, Visit&& visit)
+{
+    visit (a.sampleRate, b.sampleRate);
+    visit (a.stage, b.stage);
+    visit (a.level, b.level);
+    visit (a.attack, b.attack);
+    visit (a.decay, b.decay);
+    visit (a.sustain, b.sustain);
+    visit (a.release, b.release);
+    visit (a.attackCoeff, b.attackCoeff);
+    visit (a.decayCoeff, b.decayCoeff);
+    visit (a.releaseCoeff, b.releaseCoeff);
+    visit (a.attackTarget, b.attackTarget);
+    visit (a.loop, b.loop);
+}
+
+extern template class BasicEnvelope<double>;
+using Envelope = BasicEnvelope<double>;
 
 } // namespace jq04

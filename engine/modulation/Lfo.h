@@ -1,31 +1,45 @@
 #pragma once
 
-#include <algorithm>
+#include "dsp/Lanes.h"
 
 namespace jq04
 {
 
 /** A free-running triangle LFO: -1 at phase 0, +1 at phase 0.5. The owner sets `increment`
-    to rate / sampleRate; the phase is reset only when the owner prepares it. */
-class Lfo
+    to rate / sampleRate; the phase is reset only when the owner prepares it. Lfo is one LFO;
+    over lanes, one per lane. */
+template <typename Real>
+class BasicLfo
 {
 public:
     /** Advances one sample and returns the triangle value in -1..1. */
-    double tick()
+    Real tick()
     {
         phase += increment;
-        while (phase >= 1.0)
-            phase -= 1.0;
+        for (auto wrap = phase >= 1.0; anyOf (wrap); wrap = phase >= 1.0)
+            phase = select (wrap, phase - 1.0, phase);
 
         // 4·phase - 1 below phase 0.5 and 3 - 4·phase from there: the smaller of the two,
         // taken without a branch (every slot ticks two of these each sample).
-        return std::min (4.0 * phase - 1.0, 3.0 - 4.0 * phase);
+        return lanes::min (4.0 * phase - 1.0, 3.0 - 4.0 * phase);
     }
 
-    double sampleRate = 44100.0;
-    double rate = 5.0;       // Hz
-    double increment = 0.0;  // phase advance per sample
-    double phase = 0.0;      // 0..1
+    Real sampleRate = 44100.0;
+    Real rate = 5.0;       // Hz
+    Real increment = 0.0;  // phase advance per sample
+    Real phase = 0.0;      // 0..1
 };
+
+/** Calls visit (a's field, b's field) for every field of two LFOs of any number types. */
+template <typename A, typename B, typename Visit>
+JQ04_LANES_INLINE void forEachField (BasicLfo<A>& a, BasicLfo<B>& b, Visit&& visit)
+{
+    visit (a.sampleRate, b.sampleRate);
+    visit (a.rate, b.rate);
+    visit (a.increment, b.increment);
+    visit (a.phase, b.phase);
+}
+
+using Lfo = BasicLfo<double>;
 
 } // namespace jq04

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "dsp/Lanes.h"
+
 #include <cstdint>
+#include <type_traits>
 
 namespace jq04
 {
 
-/** One step of the 32-bit xorshift generator with shifts 13, 17, 5. Never maps a nonzero
-    state to 0. */
-constexpr uint32_t xorshift32 (uint32_t state)
+/** One step of the 32-bit xorshift generator with shifts 13, 17, 5, for one state or one per
+    lane. Never maps a nonzero state to 0. */
+template <typename Word> requires (! std::is_signed_v<Word>) // a signed state would shift differently
+constexpr Word xorshift32 (Word state)
 {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
+    state = state ^ (state << 13);
+    state = state ^ (state >> 17);
+    state = state ^ (state << 5);
     return state;
 }
 
@@ -20,6 +24,14 @@ constexpr uint32_t xorshift32 (uint32_t state)
 constexpr float uniformFromState (uint32_t state)
 {
     return static_cast<float> (static_cast<int32_t> (state)) * 0x1p-31f;
+}
+
+/** uniformFromState in every lane, widened to double: rounding the exact integer to single
+    precision and scaling by a power of two gives the same value. */
+template <int N, int W>
+inline Lanes<N, W> uniformFromState (LaneWords<N, W> state)
+{
+    return lanes::roundToFloat (lanes::signedToReal (state)) * 0x1p-31;
 }
 
 } // namespace jq04

@@ -33,4 +33,16 @@ void OscillatorBank::prepare (double rate)
     pwm.spurs = model ? &pulseSpurs : &pwmSpurs;
 }
 
+SpurGenerator* OscillatorBank::spursOf (int wave)
+{
+    switch (wave)
+    {
+        case 1:  return sawtooth.spurs;
+        case 2:  return square.spurs;
+        case 3:  return pulse.spurs;
+        case 4:  return pwm.spurs;
+        default: return &triangle.spurs;
+    }
+}
+
 } // namespace jq04

@@ -26,6 +26,10 @@ public:
         the rate. The triangle, the phase, the frequencies and the PWM latch are left alone. */
     void prepare (double rate);
 
+    /** The spur generator the wave of waveIndex sounds with (0 triangle ... 4 PWM); null for
+        none. */
+    SpurGenerator* spursOf (int wave);
+
     double sampleRate = 44100.0;
     bool model = false;            // false Mark I, true Mark II
     double phase = 0.0;            // in cycles, 0 <= phase < 1

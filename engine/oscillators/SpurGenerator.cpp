@@ -149,20 +149,7 @@ ToneKernel chooseToneKernel()
 
 double addTonesPortable (double* phases, const double* increments, const double* gains, const float* sine, size_t count)
 {
-    double sums[kLanes] = {};
-    for (size_t k = 0; k < count; ++k)
-    {
-        // The wrap as arithmetic: the tones wrap at unrelated rates, which no branch predicts.
-        double p = phases[k] + increments[k];
-        p -= static_cast<double> (static_cast<int> (p)); // 0 <= p < 2: subtracts exactly 0 or 1
-        phases[k] = p;
-
-        const double x = p * SpurGenerator::kSineSize;
-        const int i = static_cast<int> (x);
-        const double s = static_cast<double> (sine[i]) + static_cast<double> (sine[i + 1] - sine[i]) * (x - static_cast<double> (i));
-        sums[k % kLanes] += s * gains[k];
-    }
-    return (sums[0] + sums[2]) + (sums[1] + sums[3]);
+    return sumTones (phases, increments, gains, sine, count);
 }
 
 ToneKernel chooseToneKernel()
@@ -203,14 +190,8 @@ void SpurGenerator::prepare (double newSampleRate, const SpurProfile* newProfile
 
     // Every generator holds the same table: copied from one computed once per process, so that
     // preparing eight voices (or a model switch on the audio thread) costs no sines.
-    static const std::vector<float> sharedSine = []
-    {
-        std::vector<float> table (kSineSize + 1);
-        for (int i = 0; i <= kSineSize; ++i)
-            table[(size_t) i] = static_cast<float> (std::sin (2.0 * std::numbers::pi * i / kSineSize));
-        return table;
-    }();
-    sine.assign (sharedSine.begin(), sharedSine.end());
+    const float* table = sharedSine();
+    sine.assign (table, table + kSineSize + 1);
 
     const auto count = static_cast<size_t> (profile->count);
     phases.assign (count, 0.0);
@@ -231,9 +212,22 @@ void SpurGenerator::resetPhases()
     std::fill (phases.begin(), phases.end(), 0.0);
 }
 
-void SpurGenerator::updateGains (double frequency)
+const float* SpurGenerator::sharedSine()
 {
-    const double* bp = profile->breakpoints;
+    // The tones read this one table: eight voices' copies would not stay in the first-level cache.
+    static const std::vector<float> table = []
+    {
+        std::vector<float> sines (kSineSize + 1);
+        for (int i = 0; i <= kSineSize; ++i)
+            sines[(size_t) i] = static_cast<float> (std::sin (2.0 * std::numbers::pi * i / kSineSize));
+        return sines;
+    }();
+    return table.data();
+}
+
+double SpurGenerator::gainsAt (const SpurProfile& profile, double frequency, double* toneGains)
+{
+    const double* bp = profile.breakpoints;
 
     int s = 0;
     while (s < 2 && frequency >= bp[s + 1])
@@ -243,16 +237,20 @@ void SpurGenerator::updateGains (double frequency)
                                      / (std::log (bp[s + 1]) - std::log (bp[s])),
                                  0.0, 1.0);
 
-    const int count = profile->count;
-    const double* lower = profile->levels + s * count;
+    const int count = profile.count;
+    const double* lower = profile.levels + s * count;
     const double* upper = lower + count;
 
     for (int k = 0; k < count; ++k)
-        gains[(size_t) k] = std::pow (10.0, (lower[k] + (upper[k] - lower[k]) * t) / 20.0) * profile->toneGain;
+        toneGains[k] = std::pow (10.0, (lower[k] + (upper[k] - lower[k]) * t) / 20.0) * profile.toneGain;
 
-    const double* noise = profile->noiseLevels;
-    noiseGain = std::pow (10.0, (noise[s] + (noise[s + 1] - noise[s]) * t) / 20.0) * profile->noiseGain;
+    const double* noise = profile.noiseLevels;
+    return std::pow (10.0, (noise[s] + (noise[s + 1] - noise[s]) * t) / 20.0) * profile.noiseGain;
+}
 
+void SpurGenerator::updateGains (double frequency)
+{
+    noiseGain = gainsAt (*profile, frequency, gains.data());
     lastFrequency = frequency;
 }
 
@@ -276,7 +274,7 @@ float SpurGenerator::process (double frequency, double amplitude)
         noise = noiseState;
     }
 
-    const double tones = toneKernel() (phases.data(), increments.data(), gains.data(), sine.data(), phases.size());
+    const double tones = toneKernel() (phases.data(), increments.data(), gains.data(), sharedSine(), phases.size());
 
     return static_cast<float> (noise * noiseGain * amplitude + tones * amplitude);
 }

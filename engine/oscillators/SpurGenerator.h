@@ -1,7 +1,9 @@
 #pragma once
 
+#include "dsp/Lanes.h"
 #include "oscillators/SpurProfile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,8 +40,54 @@ public:
 
     static constexpr int kSineSize = 4096;
 
+    /** The tones' gains at an oscillator frequency, into `toneGains` (profile.count of them);
+        returns the noise gain. */
+    static double gainsAt (const SpurProfile& profile, double frequency, double* toneGains);
+
+    /** The table every generator's tones read: what `sine` holds a copy of. */
+    static const float* sharedSine();
+
 private:
     void updateGains (double frequency);
 };
+
+/** A voice's spurs added to its oscillator's output: nothing without a generator. */
+inline double addSpurs (SpurGenerator* generator, bool lanes, double out, double frequency, double amplitude)
+{
+    return lanes && generator != nullptr ? out + static_cast<double> (generator->process (frequency, amplitude)) : out;
+}
+
+/** Advances `count` tones and returns the sum of their samples times their gains, for one
+    generator or for one tone of several side by side. Tone k goes to partial sum k mod 4 and
+    the four are combined as (0 + 2) + (1 + 3), as every tone kernel does. A silenced tone
+    (increment 0 at phase 0) adds exactly 0. */
+template <typename Real>
+inline Real sumTones (Real* phases, const Real* increments, const Real* gains, const float* sine, size_t count)
+{
+    const auto addTone = [&] (size_t k, Real& sum)
+    {
+        // The wrap as arithmetic: the tones wrap at unrelated rates, which no branch predicts.
+        Real p = phases[k] + increments[k];
+        p -= select (p >= 1.0, Real (1.0), Real (0.0)); // 0 <= p < 2: subtracts exactly 0 or 1
+        phases[k] = p;
+
+        const Real x = p * SpurGenerator::kSineSize;
+        const auto i = lanes::truncToIndex (x);
+        FloatOf<Real> below, step;
+        gatherWithStep (sine, i, below, step); // i < kSineSize: the table has the entry after
+        const Real s = toDouble (below) + toDouble (step) * (x - lanes::toReal (i));
+        sum += s * gains[k];
+    };
+
+    // Four tones at a time, each to its own partial sum.
+    Real sums[4] = { Real (0.0), Real (0.0), Real (0.0), Real (0.0) };
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        for (size_t j = 0; j < 4; ++j)
+            addTone (k + j, sums[j]);
+    for (size_t j = 0; k + j < count; ++j)
+        addTone (k + j, sums[j]);
+    return (sums[0] + sums[2]) + (sums[1] + sums[3]);
+}
 
 } // namespace jq04

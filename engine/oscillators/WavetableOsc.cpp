@@ -48,17 +48,17 @@ void WavetableOsc::prepare (double sampleRate, const float* frequencies, const f
 double WavetableOsc::readTables (double phase, double frequency)
 {
     const Tables& t = *tables;
-    const CycleRead read = readCyclePair (t, t.cycleFrequencies, t.sampleRate, phase, std::max (1.0, frequency), search);
+    CycleRowCache<double> rows;
+    const CycleRead read = readCyclePair<double> ([&] (int, double g, double f) { return findCycleRows (t, t.cycleFrequencies, g, f, search); },
+                                                  rows, true, t.sampleRate, phase, std::max (1.0, frequency));
     fundamentalAmp = read.amp;
     return read.out;
 }
 
 float WavetableOsc::render (double phase, double frequency)
 {
-    const double out = readTables (phase, frequency);
-    if (spurs == nullptr)
-        return static_cast<float> (out);
-    return static_cast<float> (out + static_cast<double> (spurs->process (frequency, fundamentalAmp)));
+    CycleRowCache<double> rows;
+    return render<double> ([this] (int) -> WavetableOsc& { return *this; }, spurs, rows, true, tables->sampleRate, phase, frequency);
 }
 
 } // namespace jq04

@@ -3,6 +3,7 @@
 #include "oscillators/HarmonicLevels.h"
 #include "oscillators/SpurGenerator.h"
 #include "oscillators/TableSearch.h"
+#include "oscillators/WavetableRead.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,10 +49,31 @@ public:
 
     float render (double phase, double frequency);
 
+    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator, spurs
+        their spurs (its generator, or lanes of them) and rows what their searches found; the
+        rate is that of their sets. */
+    template <typename Real, typename OscillatorOf, typename Spurs>
+    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
+                                 Real sampleRate, Real phase, Real frequency);
+
     std::shared_ptr<const Tables> tables;
     double fundamentalAmp = 0.0;
     SpurGenerator* spurs = nullptr;   // owned by the bank; null for none
     TableSearch search;             // the last read's cycle pair and level, for the next read
 };
+
+template <typename Real, typename OscillatorOf, typename Spurs>
+FloatOf<Real> WavetableOsc::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
+                                    Real sampleRate, Real phase, Real frequency)
+{
+    const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double f)
+    {
+        WavetableOsc& osc = oscillatorOf (i);
+        return findCycleRows (*osc.tables, osc.tables->cycleFrequencies, g, f, osc.search);
+    }, rows, lanes, sampleRate, phase, lanes::max (1.0, frequency));
+
+    forEachLane (lanes, [&] (int i) { oscillatorOf (i).fundamentalAmp = lane (read.amp, i); });
+    return toFloat (addSpurs (spurs, lanes, read.out, frequency, read.amp));
+}
 
 } // namespace jq04

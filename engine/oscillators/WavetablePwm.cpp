@@ -4,6 +4,7 @@
 #include "oscillators/WavetableCache.h"
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <numbers>
 
@@ -14,8 +15,6 @@ namespace
 {
 
 std::mutex pwmCacheMutex;
-
-constexpr double kLowNoteHz = 48.0;   // at and below: latched width and harmonic correction
 
 } // namespace
 
@@ -108,137 +107,123 @@ std::shared_ptr<const WavetablePwm::Tables> WavetablePwm::getTables (double samp
     });
 }
 
-inline double WavetablePwm::readShifted (const ReadState& state, int pairIndex, int column) const
+WavetablePwm::LaneRead WavetablePwm::find (double f, double g, double width)
 {
     const Tables& t = *tables;
-    const auto slot = (size_t) (state.cycle[pairIndex] * t.numWidths + column);
-    const float* level = t.levelData.data() + t.levelOffset[slot] + (int64_t) state.storedLevel[pairIndex] * kWavetableCycleLength;
-    return readLevel (level, state.shifted);
+    LaneRead read;
+    read.harmonicRoom = g;
+    search.use (&t);
+    const int d = search.levelOf (t.harmonicLimit, g);
+
+    const int e = search.lowerCycle (t.cycleFrequencies, t.numCycles, f);
+    const int e2 = e < t.numCycles - 1 ? e + 1 : e;
+    read.cycle[0] = e;
+    read.cycle[1] = e2;
+    read.paired = e2 != e;
+    read.lowerLog = t.logFrequencies[(size_t) e];
+    read.upperLog = t.logFrequencies[(size_t) e2];
+    read.fFrom = search.lowerFrom;
+    read.fTo = search.lowerTo;
+    read.gFrom = search.levelFrom;
+    read.gTo = search.levelTo;
+
+    // Width columns; outside the recorded widths the outer column plays unchanged. The scan
+    // passes every width up to its column, so another width keeps the column from the
+    // largest of them up to the next one.
+    const float* W = t.widths;
+    const int lastColumn = t.numWidths - 1;
+    int k = 0;
+    read.widthFrom = -std::numeric_limits<double>::infinity();
+    while (k < lastColumn && width >= static_cast<double> (W[k + 1]))
+    {
+        ++k;
+        read.widthFrom = std::max (read.widthFrom, static_cast<double> (W[k]));
+    }
+    read.widthTo = k < lastColumn ? static_cast<double> (W[k + 1]) : std::numeric_limits<double>::infinity();
+
+    const int k2 = k < lastColumn ? k + 1 : k;
+    read.column[0] = k;
+    read.column[1] = k2;
+    read.twoColumns = k2 != k;
+    read.columnBase = static_cast<double> (W[k]);
+    read.columnSpan = static_cast<double> (W[k2] - W[k]);
+
+    for (int p = 0; p < 2; ++p)
+    {
+        const auto cycle = (size_t) read.cycle[p];
+        read.storedLevel[p] = storedLevel (d, t.firstLevel[cycle], t.levelCount[cycle]);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto slot = (size_t) (read.cycle[p] * t.numWidths + read.column[c]);
+            const float* shiftedRow = t.levelData.data() + t.levelOffset[slot] + (int64_t) read.storedLevel[p] * kWavetableCycleLength;
+            read.shifted[p][c] = shiftedRow;
+            read.direct[p][c] = shiftedRow + t.halfSize;
+            read.amp[p][c] = t.fundamentalAmp[slot];
+        }
+    }
+    return read;
 }
 
-inline double WavetablePwm::readDirect (const ReadState& state, int pairIndex, int column) const
+bool WavetablePwm::keepsHarmonic (const LaneRead& read, int pairIndex, int harmonicIndex) const
 {
     const Tables& t = *tables;
-    const auto slot = (size_t) (state.cycle[pairIndex] * t.numWidths + column);
-    const float* level = t.levelData.data() + t.halfSize + t.levelOffset[slot]
-                       + (int64_t) state.storedLevel[pairIndex] * kWavetableCycleLength;
-    return readLevel (level, state.direct);
-}
-
-inline bool WavetablePwm::keepsHarmonic (const ReadState& state, int pairIndex, int harmonicIndex) const
-{
-    const Tables& t = *tables;
-    const auto cycle = (size_t) state.cycle[pairIndex];
-    const int kept = std::min (t.harmonicLimit[t.firstLevel[cycle] + state.storedLevel[pairIndex]], t.maxHarmonic[cycle]);
+    const auto cycle = (size_t) read.cycle[pairIndex];
+    const int kept = std::min (t.harmonicLimit[t.firstLevel[cycle] + read.storedLevel[pairIndex]], t.maxHarmonic[cycle]);
     return kept >= kPwmCorrectionHarmonics[harmonicIndex];
 }
 
-inline double WavetablePwm::correctionCos (const ReadState& state, int pairIndex, int column, int harmonicIndex) const
+double WavetablePwm::correctionCos (const LaneRead& read, int pairIndex, int column, int harmonicIndex) const
 {
-    if (! keepsHarmonic (state, pairIndex, harmonicIndex))
+    if (! keepsHarmonic (read, pairIndex, harmonicIndex))
         return 0.0;
     const Tables& t = *tables;
-    return t.correctionCos[(size_t) ((state.cycle[pairIndex] * t.numWidths + column) * 4 + harmonicIndex)];
+    return t.correctionCos[(size_t) ((read.cycle[pairIndex] * t.numWidths + read.column[column]) * 4 + harmonicIndex)];
 }
 
-inline double WavetablePwm::correctionSin (const ReadState& state, int pairIndex, int column, int harmonicIndex) const
+double WavetablePwm::correctionSin (const LaneRead& read, int pairIndex, int column, int harmonicIndex) const
 {
-    if (! keepsHarmonic (state, pairIndex, harmonicIndex))
+    if (! keepsHarmonic (read, pairIndex, harmonicIndex))
         return 0.0;
     const Tables& t = *tables;
-    return t.correctionSin[(size_t) ((state.cycle[pairIndex] * t.numWidths + column) * 4 + harmonicIndex)];
+    return t.correctionSin[(size_t) ((read.cycle[pairIndex] * t.numWidths + read.column[column]) * 4 + harmonicIndex)];
+}
+
+void WavetablePwm::addLowNoteCorrection (const LaneRead& read, double phase, double shiftedPhase, double pairWeight,
+                                         double columnWeight, double quantised, double& out) const
+{
+    double quantisedPhase = phase + quantised;
+    while (quantisedPhase >= 1.0)
+        quantisedPhase -= 1.0;
+
+    const auto blend = [&] (auto&& term)
+    {
+        return lerp (lerp (term (0, 0), term (0, 1), columnWeight), lerp (term (1, 0), term (1, 1), columnWeight), pairWeight);
+    };
+
+    for (int j = 0; j < 4; ++j)
+    {
+        const double L = kPwmCorrectionHarmonics[j];
+        if (L > read.harmonicRoom)
+            break;
+
+        const double V = blend ([&] (int p, int c) { return correctionCos (read, p, c, j); });
+        const double S = blend ([&] (int p, int c) { return correctionSin (read, p, c, j); });
+        if (V != 0.0 || S != 0.0)
+        {
+            const double toQuantised = 2.0 * std::numbers::pi * L * quantisedPhase;
+            const double fromLatched = 2.0 * std::numbers::pi * L * shiftedPhase;
+            out += (V * std::cos (toQuantised) + S * std::sin (toQuantised))
+                 - (V * std::cos (fromLatched) + S * std::sin (fromLatched));
+        }
+    }
 }
 
 float WavetablePwm::render (double phase, double frequency, double width)
 {
-    const Tables& t = *tables;
-    const double f = std::max (1.0, frequency);
-    const double g = 0.48 * t.sampleRate / f;
-    search.use (&t);
-    const int d = search.levelOf (t.harmonicLimit, g);
-
-    const CyclePair pair = findCyclePair (t.cycleFrequencies, t.logFrequencies.data(), t.numCycles, f, search);
-    const double w = pair.weight;
-
-    // Width columns; outside the recorded widths the outer column plays unchanged.
-    const float* W = t.widths;
-    const int lastColumn = t.numWidths - 1;
-    int k = 0;
-    while (k < lastColumn && width >= static_cast<double> (W[k + 1]))
-        ++k;
-    const int k2 = k < lastColumn ? k + 1 : k;
-    double wc = 0.0;
-    if (k2 != k)
-    {
-        const double tc = (width - static_cast<double> (W[k])) / static_cast<double> (W[k2] - W[k]);
-        wc = tc < 0.0 ? 0.0 : std::min (1.0, tc);
-    }
-
-    ReadState state;
-    state.cycle[0] = pair.lower;
-    state.cycle[1] = pair.upper;
-    for (int p = 0; p < 2; ++p)
-    {
-        const auto cycle = (size_t) state.cycle[p];
-        state.storedLevel[p] = storedLevel (d, t.firstLevel[cycle], t.levelCount[cycle]);
-    }
-    state.direct = readPointFor (phase);
-
-    if (phase < lastPhase || lastPhase < 0.0)
-    {
-        latchedWidth = width;
-        quantisedWidth = std::floor (width * 256.0 + 0.5) / 256.0;
-    }
-    lastPhase = phase;
-
-    const bool low = f <= kLowNoteHz;
-
-    double shiftedPhase = phase + (low ? latchedWidth : width);
-    while (shiftedPhase >= 1.0)
-        shiftedPhase -= 1.0;
-    state.shifted = readPointFor (shiftedPhase);
-
-    // The same bilinear blend, over columns by wc and over the cycle pair by w, for every term.
-    const auto blend = [&] (auto&& term)
-    {
-        return lerp (lerp (term (0, k), term (0, k2), wc), lerp (term (1, k), term (1, k2), wc), w);
-    };
-
-    double out = blend ([&] (int p, int col) { return readDirect (state, p, col); })
-               + blend ([&] (int p, int col) { return readShifted (state, p, col); });
-
-    if (low)
-    {
-        double quantisedPhase = phase + quantisedWidth;
-        while (quantisedPhase >= 1.0)
-            quantisedPhase -= 1.0;
-
-        for (int j = 0; j < 4; ++j)
-        {
-            const double L = kPwmCorrectionHarmonics[j];
-            if (L > g)
-                break;
-
-            const double V = blend ([&] (int p, int col) { return correctionCos (state, p, col, j); });
-            const double S = blend ([&] (int p, int col) { return correctionSin (state, p, col, j); });
-            if (V != 0.0 || S != 0.0)
-            {
-                const double toQuantised = 2.0 * std::numbers::pi * L * quantisedPhase;
-                const double fromLatched = 2.0 * std::numbers::pi * L * shiftedPhase;
-                out += (V * std::cos (toQuantised) + S * std::sin (toQuantised))
-                     - (V * std::cos (fromLatched) + S * std::sin (fromLatched));
-            }
-        }
-    }
-
-    if (spurs != nullptr)
-    {
-        const double amp = blend ([&] (int p, int col)
-                                  { return (double) t.fundamentalAmp[(size_t) (state.cycle[p] * t.numWidths + col)]; });
-        out += static_cast<double> (spurs->process (f, amp));
-    }
-
-    return static_cast<float> (out);
+    RowCache<double> rows;
+    return render<double> ([this] (int) -> WavetablePwm& { return *this; }, spurs, rows, { lastPhase, latchedWidth, quantisedWidth },
+                           true, tables->sampleRate, phase, frequency, width);
 }
 
 } // namespace jq04

@@ -55,11 +55,15 @@ void WavetableTriangle::prepare (double newSampleRate)
     spurs.prepare (sampleRate, model ? &kSpursTriangleMk2 : &kSpursTriangleMk1);
 }
 
+const float* WavetableTriangle::cycleFrequencies (bool forModel)
+{
+    return triangleFrequencies (forModel);
+}
+
 float WavetableTriangle::render (double phase, double frequency)
 {
-    const double f = std::max (1.0, frequency);
-    const CycleRead read = readCyclePair (*tables, triangleFrequencies (model), sampleRate, phase, f, search);
-    return static_cast<float> (read.out + static_cast<double> (spurs.process (f, read.amp)));
+    CycleRowCache<double> rows;
+    return render<double> ([this] (int) -> WavetableTriangle& { return *this; }, &spurs, rows, true, sampleRate, phase, frequency);
 }
 
 } // namespace jq04

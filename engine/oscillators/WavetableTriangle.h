@@ -3,6 +3,7 @@
 #include "oscillators/HarmonicLevels.h"
 #include "oscillators/SpurGenerator.h"
 #include "oscillators/TableSearch.h"
+#include "oscillators/WavetableRead.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,11 +44,34 @@ public:
 
     float render (double phase, double frequency);
 
+    /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator, spurs
+        their spurs (its generator, or lanes of them) and rows what their searches found. */
+    template <typename Real, typename OscillatorOf, typename Spurs>
+    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
+                                 Real sampleRate, Real phase, Real frequency);
+
+    /** The recorded frequencies of a model's triangle cycles. */
+    static const float* cycleFrequencies (bool model);
+
     double sampleRate = 44100.0;
     bool model = false;   // false Mark I, true Mark II
     std::shared_ptr<const Tables> tables;
     SpurGenerator spurs;
     TableSearch search;             // the last read's cycle pair and level, for the next read
 };
+
+template <typename Real, typename OscillatorOf, typename Spurs>
+FloatOf<Real> WavetableTriangle::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
+                                         Real sampleRate, Real phase, Real frequency)
+{
+    const Real f = lanes::max (1.0, frequency);
+    const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double laneF)
+    {
+        WavetableTriangle& osc = oscillatorOf (i);
+        return findCycleRows (*osc.tables, cycleFrequencies (osc.model), g, laneF, osc.search);
+    }, rows, lanes, sampleRate, phase, f);
+
+    return toFloat (addSpurs (spurs, lanes, read.out, f, read.amp));
+}
 
 } // namespace jq04

@@ -12,15 +12,12 @@
 #include "voice/OutputStage.h"
 #include "voice/TwoStageSmoother.h"
 #include "voice/VcaStage.h"
+#include "voice/VoiceRender.h"
 
 #include <vector>
 
 namespace jq04
 {
-
-/** A voice whose envelope is idle and whose gate has fallen to this level or below is idle:
-    the processor stops rendering it. */
-inline constexpr double kVoiceIdleLevel = 1.0e-4;
 
 /** Corner in Hz of the coupling high-pass between filter and VCA for the vcaRank choice
     (0 "90 Hz", 1 "50 Hz", 2 "7.8 Hz"; other values take the nearest): 1 uF into the rank's
@@ -42,6 +39,8 @@ double couplingCutoffHz (int index);
 class Voice
 {
 public:
+    using Real = double;
+
     Voice() = default;
     Voice (const Voice&) = delete;
     Voice& operator= (const Voice&) = delete;
@@ -73,22 +72,47 @@ public:
         still. */
     float renderFiltered (double env, double lfoValue, double lfoUni, double pwmLfoValue, bool idleTick);
 
+    /** True while any key is held. */
+    bool keyHeld() const { return ! noteStack.empty(); }
+
+    /** A voice is its own only lane. */
+    Voice& voiceAt (int) { return *this; }
+
+    /** The spur generator of the wave that sounds. */
+    SpurGenerator* activeSpurs() { return oscillators.spursOf (oscillators.waveIndex); }
+
+    /** A voice keeps no rows of its own: its oscillators' searches are its memory. */
+    static CycleRowCache<double> cycleRows() { return {}; }
+    static WavetablePwm::RowCache<double> pwmRows() { return {}; }
+
+    WavetablePwm::Latch<double> pwmLatch()
+    {
+        auto& pwm = oscillators.pwm;
+        return { pwm.lastPhase, pwm.latchedWidth, pwm.quantisedWidth };
+    }
+
+    /** Where the current key sits on the divider at a footage. */
+    NoteDivision noteDivision (int feet) const { return jq04::noteDivision (currentKey, feet); }
+
+    /** latchOscillatorModel with the latched oscillator model, when the mask is set. */
+    void latchOscillatorModels (bool mask);
+
+    /** f (*this, 0) when the mask is set. */
+    template <typename Function>
+    void forEachVoice (bool mask, Function&& f)
+    {
+        if (mask)
+            f (*this, 0);
+    }
+
     /** True while the envelope is idle and the gate has fallen to kVoiceIdleLevel. */
-    bool isIdle() const { return envelope.stage == EnvelopeStage::idle && gateLevel <= kVoiceIdleLevel; }
+    bool isIdle() const { return VoiceRender<Voice>::isIdle (*this); }
 
     /** Whether this voice, while idle, keeps its filter ringing unheard (an idle tick of
         renderFiltered each sample), so that its next note starts on a filter that already
         rings: a Mark II filter near self-oscillation, not in a crossfade, and not tracking the
         key by the partial amount alone. */
-    bool keepsFilterRinging() const
-    {
-        // The model first: every idle Mark I slot asks this each sample.
-        if (filterModel != 1)
-            return false;
-
-        const bool keyTrackedOnly = settings.vcfKeyTune == 0 && settings.vcfKeyTrack > 0.0f;
-        return crossfadeDir == 0 && settings.resonanceC >= 0.85f && ! keyTrackedOnly;
-    }
+    bool keepsFilterRinging() const { return VoiceRender<Voice>::keepsFilterRinging (*this); }
 
     double sampleRate = 44100.0;
     VoiceSettings settings;
@@ -127,13 +151,52 @@ public:
     int crossfadeDir = 0;           // -1 fading out, 0 at rest, +1 fading in
 
 private:
+    template <class> friend struct VoiceRender;
+    template <typename> friend class VoiceLanes;
+
     // Powers of two whose arguments change only with the key, the bend or the settings.
     Exp2Memo keyTrackPower;
     Exp2Memo tuneRatio;
     Exp2Memo bendRatio;
-
-    /** Glides the frequency, advances the phase and renders the chosen wave. */
-    float stepOscillator();
 };
+
+inline void latchOscillatorModel (Voice& voice, bool mk2)
+{
+    auto& bank = voice.oscillators;
+    if (mk2 != bank.model) [[unlikely]]
+    {
+        // Every set is already cached for the rate, so this only looks them up.
+        bank.model = mk2;
+
+        if (mk2 != bank.triangle.model)
+        {
+            bank.triangle.model = mk2;
+
+            if (bank.triangle.sampleRate > 0.0)
+                bank.triangle.prepare (bank.triangle.sampleRate);
+        }
+
+        if (bank.sampleRate > 0.0)
+            bank.prepare (bank.sampleRate);
+    }
+
+    // The colour depends only on the model and the rate, which prepare already took into account.
+    if (voice.noise.colourMk2 != mk2) [[unlikely]]
+    {
+        voice.noise.colourMk2 = mk2;
+        voice.noise.updateColour();
+    }
+}
+
+inline void Voice::latchOscillatorModels (bool mask)
+{
+    if (mask)
+        latchOscillatorModel (*this, oscModel == 1);
+}
+
+inline float nextNoise (Voice& voice)
+{
+    return voice.noise.next();
+}
 
 } // namespace jq04
