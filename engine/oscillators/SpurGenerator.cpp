@@ -259,24 +259,9 @@ float SpurGenerator::process (double frequency, double amplitude)
     if (profile == nullptr)
         return 0.0f;
 
-    // The gains follow the oscillator in steps of 0.2 %, which keeps logarithms off most samples.
-    if (lastFrequency < 0.0 || std::abs (frequency - lastFrequency) > 0.002 * lastFrequency)
-        updateGains (frequency);
-
-    seed ^= seed << 13;
-    seed ^= seed >> 17;
-    seed ^= seed << 5;
-    double noise = static_cast<double> (static_cast<float> (static_cast<int32_t> (seed)) * 4.656612873077392578125e-10f); // 2^-31
-
-    if (noiseCoeff > 0.0)
-    {
-        noiseState += (noise - noiseState) * noiseCoeff;
-        noise = noiseState;
-    }
-
-    const double tones = toneKernel() (phases.data(), increments.data(), gains.data(), sharedSine(), phases.size());
-
-    return static_cast<float> (noise * noiseGain * amplitude + tones * amplitude);
+    return nextSpurSample<double> (*this, true, frequency, amplitude,
+                                   [this] (bool, double f) { updateGains (f); },
+                                   [this] (bool) { return toneKernel() (phases.data(), increments.data(), gains.data(), sharedSine(), phases.size()); });
 }
 
 } // namespace jq04

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Lanes.h"
+#include "noise/Xorshift32.h"
 #include "oscillators/SpurProfile.h"
 
 #include <cstddef>
@@ -50,6 +51,34 @@ public:
 private:
     void updateGains (double frequency);
 };
+
+/** One sample of spurs, for one generator or for the running lanes of several side by side:
+    the gains follow the oscillator in steps of 0.2 %, which keeps logarithms off most samples,
+    and the noise is low-passed where the profile says so. `spurs` holds lastFrequency, seed,
+    noiseCoeff, noiseState and noiseGain; updateGains (stale, frequency) renews the gains of the
+    stale lanes and sumTones (running) advances the tones and sums them. */
+template <typename Real, typename Spurs, typename UpdateGains, typename SumTones>
+inline FloatOf<Real> nextSpurSample (Spurs& spurs, MaskOf<Real> running, Real frequency, Real amplitude,
+                                     UpdateGains&& updateGains, SumTones&& sumTones)
+{
+    const Real last = spurs.lastFrequency;
+    const auto stale = running && (last < 0.0 || lanes::abs (frequency - last) > 0.002 * last);
+    if (anyOf (stale))
+        updateGains (stale, frequency);
+
+    spurs.seed = select (running, xorshift32 (spurs.seed), spurs.seed);
+    Real noise = toDouble (uniformFromState (spurs.seed));
+
+    const auto filtered = running && spurs.noiseCoeff > 0.0;
+    if (anyOf (filtered))
+    {
+        spurs.noiseState = select (filtered, spurs.noiseState + (noise - spurs.noiseState) * spurs.noiseCoeff, spurs.noiseState);
+        noise = select (filtered, spurs.noiseState, noise);
+    }
+
+    const Real tones = sumTones (running);
+    return toFloat (noise * spurs.noiseGain * amplitude + tones * amplitude);
+}
 
 /** A voice's spurs added to its oscillator's output: nothing without a generator. */
 inline double addSpurs (SpurGenerator* generator, bool lanes, double out, double frequency, double amplitude)

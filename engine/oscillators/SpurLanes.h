@@ -91,33 +91,23 @@ public:
 private:
     FloatOf<Real> process (Mask running, Real frequency, Real amplitude)
     {
-        // The gains follow the oscillator in steps of 0.2 %, which keeps logarithms off most samples.
-        const Mask stale = running && (lastFrequency < 0.0 || lanes::abs (frequency - lastFrequency) > 0.002 * lastFrequency);
-        if (anyOf (stale))
-            forEachLane (stale, [&] (int i) { updateGains (i, lane (frequency, i)); });
-
-        seed = select (running, xorshift32 (seed), seed);
-        Real noise = lanes::roundToFloat (lanes::signedToReal (seed)) * 0x1p-31;
-
-        const Mask filtered = running && noiseCoeff > 0.0;
-        if (anyOf (filtered))
-        {
-            noiseState = select (filtered, noiseState + (noise - noiseState) * noiseCoeff, noiseState);
-            noise = select (filtered, noiseState, noise);
-        }
+        const auto updateStaleGains = [this] (Mask stale, Real f) { forEachLane (stale, [&] (int i) { updateGains (i, lane (f, i)); }); };
 
         // Lanes not running stand still: their tones advance by nothing.
-        std::array<Real, kMaxTones> steps;
-        const Real* stepsOf = increments.data();
-        if (! allOf (running))
+        const auto sumRunningTones = [this] (Mask lanesRunning)
         {
-            for (size_t k = 0; k < tones; ++k)
-                steps[k] = select (running, increments[k], Real (0.0));
-            stepsOf = steps.data();
-        }
+            std::array<Real, kMaxTones> steps;
+            const Real* stepsOf = increments.data();
+            if (! allOf (lanesRunning))
+            {
+                for (size_t k = 0; k < tones; ++k)
+                    steps[k] = select (lanesRunning, increments[k], Real (0.0));
+                stepsOf = steps.data();
+            }
+            return sumTones (phases.data(), stepsOf, gains.data(), SpurGenerator::sharedSine(), tones);
+        };
 
-        const Real sum = sumTones (phases.data(), stepsOf, gains.data(), SpurGenerator::sharedSine(), tones);
-        return toFloat (noise * noiseGain * amplitude + sum * amplitude);
+        return nextSpurSample<Real> (*this, running, frequency, amplitude, updateStaleGains, sumRunningTones);
     }
 
     void updateGains (int i, double frequency)
@@ -129,6 +119,10 @@ private:
             setLane (gains[k], i, laneGains[k]);
         setLane (lastFrequency, i, frequency);
     }
+
+    // The sample code shared with SpurGenerator reads and writes the lanes' noise and seed.
+    template <typename R, typename S, typename U, typename T>
+    friend FloatOf<R> nextSpurSample (S&, MaskOf<R>, R, R, U&&, T&&);
 
     std::array<const SpurGenerator*, N> generators {};
     Mask hasGenerator = Mask (false);
