@@ -262,7 +262,7 @@ namespace generic
 // the math library's function lane by lane.
 #define JQ04_FASTMATH_FUNCTION(name, approximation, library)                                     \
     template <typename Real>                                                                    \
-    inline Real name (Real x)                                                        \
+    inline Real name (Real x)                                                                   \
     {                                                                                           \
         if constexpr (kLibmReference)                                                           \
             return perLane (x, [] (double v) { return library; });                              \

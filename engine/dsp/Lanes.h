@@ -614,14 +614,6 @@ template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> addFloats (Lanes<N, W> a, 
 
 template <typename T> JQ04_LANES_INLINE double gather (const T* table, int index) { return static_cast<double> (table[index]); }
 
-/** Single-precision entries: floats for one lane, floats widened to doubles for lanes. */
-JQ04_LANES_INLINE float gatherFloats (const float* table, int index) { return table[index]; }
-
-template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> gatherFloats (const float* table, LaneIndices<N, W> index)
-{
-    return gather (table, index);
-}
-
 namespace lanes_detail
 {
     /** W lanes' entries and steps of float rows (one row per lane), widened. The compiler's

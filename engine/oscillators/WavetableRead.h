@@ -17,13 +17,6 @@ namespace jq04
 /** The per-sample lookups shared by the wavetable oscillators: the pair of recorded cycles
     around a frequency with their crossfade weight, and a linearly interpolated level read. */
 
-struct CyclePair
-{
-    int lower;
-    int upper;
-    double weight;   // 0 plays the lower cycle alone
-};
-
 /** The natural logarithms of a set's cycle frequencies, in single precision as the reads use
     them; computed once when the set is built. */
 inline std::vector<float> frequencyLogs (const float* frequencies, int numCycles)
@@ -32,25 +25,6 @@ inline std::vector<float> frequencyLogs (const float* frequencies, int numCycles
     for (size_t n = 0; n < logs.size(); ++n)
         logs[n] = std::log (frequencies[n]);
     return logs;
-}
-
-/** The cycles whose frequencies bracket f, weighted on a logarithmic scale. Below the first
-    frequency the first cycle sounds alone, at or above the last the last one. logFrequencies
-    holds frequencyLogs of the frequencies; search remembers the pair for the next read. */
-inline CyclePair findCyclePair (const float* frequencies, const float* logFrequencies, int numCycles, double f,
-                                TableSearch& search)
-{
-    const int e = search.lowerCycle (frequencies, numCycles, f);
-    const int e2 = e < numCycles - 1 ? e + 1 : e;
-
-    double w = 0.0;
-    if (e2 != e)
-    {
-        const double lowerLog = logFrequencies[e];
-        const double t = (fastmath::log (f) - lowerLog) / (static_cast<double> (logFrequencies[e2]) - lowerLog);
-        w = t < 0.0 ? 0.0 : std::min (1.0, t);
-    }
-    return { e, e2, w };
 }
 
 /** One float row per lane: where each lane reads its table. */
