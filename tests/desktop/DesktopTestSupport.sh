@@ -3,11 +3,16 @@
 #                        the end with every process listed in `pids`) and starts the probe's
 #                        `hold`, waiting until it is ready.
 
-# Waits up to 10 s for a line that another process writes into a file.
+# Waits up to 10 s for a line that another process writes into a file; the command that
+# follows, if any, runs between the looks.
+#   file_shows FILE TEXT [COMMAND...]
 file_shows()
 {
+    local file=$1 text=$2
+    shift 2
     for _ in $(seq 100); do
-        grep -q "$2" "$1" 2>/dev/null && return 0
+        grep -q "$text" "$file" 2>/dev/null && return 0
+        [ $# -eq 0 ] || "$@" || true
         sleep 0.1
     done
     return 1

@@ -33,8 +33,8 @@ settings="$home/.config/$title.settings"
 
 fail() { echo "FAIL: $*"; [ -f "$diary" ] && cat "$diary"; exit 1; }
 
-# The program writes its diary every 250 ms.
-diary_shows() { file_shows "$diary" "$1"; }
+# The program writes its diary every 250 ms; what it logs is its reaction to input.
+diary_shows() { file_shows "$diary" "$1" "$probe" wake "$title"; }
 
 # Starts the program and waits for its window; sets `window_pid` and `title_bar` (the title bar's height).
 start_program()

@@ -11,6 +11,8 @@
 //   jq04_window_probe key TITLE KEY           press and release of a key by its X name
 //                                             ("Down", "Return"): it goes to the focus
 //   jq04_window_probe close TITLE             the close button's request
+//   jq04_window_probe wake TITLE              makes the program read the events it was sent;
+//                                             the waits for a program's reaction do it too
 //   jq04_window_probe list                    prints the titles of the shown top-level windows
 //   jq04_window_probe savedstate SETTINGS     prints, as XML, the plug-in state that the
 //                                             standalone program keeps in its settings file
@@ -78,7 +80,7 @@ int main (int argc, char** argv)
 
     if (args.size() < 2)
     {
-        std::cerr << "usage: jq04_window_probe wait|gone|painted|snapshot|size|click|drag|key|close TITLE [...] | list | hold"
+        std::cerr << "usage: jq04_window_probe wait|gone|painted|snapshot|size|click|drag|key|close|wake TITLE [...] | list | hold"
                      " | savedstate SETTINGS\n";
         return 2;
     }
@@ -98,8 +100,9 @@ int main (int argc, char** argv)
     if (command == "gone" && args.size() == 3)
     {
         const auto deadline = juce::Time::getMillisecondCounterHiRes() + args[2].getDoubleValue() * 1000.0;
-        while (desktop.findWindow (title))
+        while (const auto window = desktop.findWindow (title))
         {
+            desktop.wake (*window);
             if (juce::Time::getMillisecondCounterHiRes() > deadline)
                 return 1;
             juce::Thread::sleep (50);
@@ -120,6 +123,7 @@ int main (int argc, char** argv)
         const juce::Point<int> at { args[2].getIntValue(), args[3].getIntValue() };
         for (;;)
         {
+            desktop.wake (*window);
             const auto picture = desktop.capture (*window);
             if (picture.getBounds().contains (at) && picture.getPixelAt (at.x, at.y) != juce::Colour (0xFF000000))
                 return 0;
@@ -156,6 +160,12 @@ int main (int argc, char** argv)
     if (command == "close" && args.size() == 2)
     {
         desktop.requestClose (*window);
+        return 0;
+    }
+
+    if (command == "wake" && args.size() == 2)
+    {
+        desktop.wake (*window);
         return 0;
     }
 

@@ -263,4 +263,14 @@ void X11Desktop::requestClose (unsigned long window) const
     XSendEvent (display, window, False, NoEventMask, &event);
     XSync (display, False);
 }
+
+void X11Desktop::wake (unsigned long window) const
+{
+    if (display == nullptr)
+        return;
+
+    const unsigned char nothing = 0;
+    XChangeProperty (display, window, XInternAtom (display, "JQ04_TEST_WAKE", False), XA_INTEGER, 8, PropModeReplace, &nothing, 1);
+    XSync (display, False);
+}
 } // namespace jq04test

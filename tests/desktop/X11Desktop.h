@@ -59,6 +59,14 @@ public:
     /** Sends the window manager's close request (WM_DELETE_WINDOW), as a close button does. */
     void requestClose (unsigned long window) const;
 
+    /** Makes the window's program read the X events it has been sent. The framework reads
+        them when its connection has new data; an event that one of its own requests pulled
+        into Xlib's queue in passing (a repaint's sync) waits there for the next one, which on
+        a quiet test display may never come. A change of a property that only the tests use
+        is such new data. Anything that waits for a program to act on input calls this while
+        it waits. */
+    void wake (unsigned long window) const;
+
     X11Desktop (const X11Desktop&) = delete;
     X11Desktop& operator= (const X11Desktop&) = delete;
 

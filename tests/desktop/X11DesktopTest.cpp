@@ -24,4 +24,5 @@ TEST (X11DesktopTest, AWindowThatVanishedCountsAsMissing)
     EXPECT_TRUE (desktop.screenArea (window).isEmpty());
     EXPECT_FALSE (desktop.capture (window).isValid());
     desktop.requestClose (window);
+    desktop.wake (window);
 }

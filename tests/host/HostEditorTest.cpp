@@ -110,6 +110,7 @@ protected:
         juce::Image picture;
         const bool painted = runUntil ([&]
                                        {
+                                           desktop.wake (window);
                                            picture = desktop.capture (window);
                                            return picture.isValid() && picture.getWidth() >= 1314
                                                && picture.getPixelAt (657, kBarHeight + 281) != juce::Colour (0xFF000000)
@@ -151,7 +152,13 @@ TEST_F (HostEditorTest, ModelClickReachesTheHostAndVoiceModeAutomationReachesThe
 
     // A real click on the model switch: the plug-in writes the parameter and the host sees it.
     ASSERT_TRUE (desktop.click (*shown, 757, kBarHeight + 430));
-    EXPECT_TRUE (runUntil ([&] { return model->getValue() >= 0.5f; }, 5.0)) << "the click did not reach the host";
+    EXPECT_TRUE (runUntil ([&]
+                           {
+                               desktop.wake (*shown);
+                               return model->getValue() >= 0.5f;
+                           },
+                           5.0))
+        << "the click did not reach the host";
 
     const juce::Rectangle<int> panel { 0, kBarHeight, 1314, 562 };
     juce::Image markII;
