@@ -19,6 +19,7 @@ juce::String ZORVELJQ04Processor::buildDescription (WrapperType wrapper)
 ZORVELJQ04Processor::ZORVELJQ04Processor()
     : juce::AudioProcessor (makeBusLayout()),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      nonFiniteGuard (*this),
       diary (*apvts.getParameter ("filterMode"), buildDescription (wrapperType)),
       presetManager (apvts,
                      [this] { return unitSeed.load(); },

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "NonFiniteParameterGuard.h"
 #include "VoiceSlot.h"
 #include "VoiceSettings.h"
 #include "diary/StateDiary.h"
@@ -73,6 +74,7 @@ public:
 
     // Members in the order they are built and (reversed) destroyed.
     juce::AudioProcessorValueTreeState apvts;
+    NonFiniteParameterGuard nonFiniteGuard;
     zorvel::StateDiary diary;
     bool firstBlock = false;
     std::array<VoiceSlot, kNumVoiceSlots> voices;
