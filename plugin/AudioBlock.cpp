@@ -7,6 +7,7 @@
 #include "data/RecordedWaveforms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -14,6 +15,19 @@ namespace
 double controllerFraction (int value)
 {
     return std::clamp (value / 127.0, 0.0, 1.0);
+}
+
+// A sounding voice's sample panned into the sums. A sample that is no finite number means the
+// voice's state has turned so: it is left out, and false tells the caller to silence the voice
+// and reset it, so that it sounds again at its next note.
+bool mixVoice (const VoiceSlot& slot, float x, float& sumLeft, float& sumRight)
+{
+    if (! std::isfinite (x)) [[unlikely]]
+        return false;
+
+    sumLeft += x * slot.gainLeft;
+    sumRight += x * slot.gainRight;
+    return true;
 }
 } // namespace
 
@@ -141,8 +155,8 @@ void ZORVELJQ04Processor::renderVoices (int count, float& sumLeft, float& sumRig
         if (! v.isIdle())
         {
             const float x = v.renderSample();
-            sumLeft += x * slot.gainLeft;
-            sumRight += x * slot.gainRight;
+            if (! mixVoice (slot, x, sumLeft, sumRight)) [[unlikely]]
+                resetBrokenVoice (slot);
         }
         else if (v.keepsFilterRinging())
         {
@@ -164,20 +178,26 @@ void ZORVELJQ04Processor::renderVoices (int count, float& sumLeft, float& sumRig
     }
 }
 
-// The same sample with the voices side by side, summed in slot order as above.
+// The same sample with the voices side by side, summed in slot order as above. A broken
+// voice's state lives in the lanes: they give it back to be reset, and take it in again.
 void ZORVELJQ04Processor::renderVoiceLanes (int count, float& sumLeft, float& sumRight)
 {
     std::array<float, kNumVoiceSlots> out;
     std::array<bool, kNumVoiceSlots> rendered;
     lanePath.renderSample (count, out, rendered);
 
+    bool broken = false;
     for (size_t i = 0; i < kNumVoiceSlots; ++i)
+        if (rendered[i] && ! mixVoice (voices[i], out[i], sumLeft, sumRight)) [[unlikely]]
+            broken = true;
+
+    if (broken) [[unlikely]]
     {
-        if (rendered[i])
-        {
-            sumLeft += out[i] * voices[i].gainLeft;
-            sumRight += out[i] * voices[i].gainRight;
-        }
+        lanePath.store();
+        for (size_t i = 0; i < kNumVoiceSlots; ++i)
+            if (rendered[i] && ! std::isfinite (out[i]))
+                resetBrokenVoice (voices[i]);
+        lanePath.load (voicePointers());
     }
 }
 

@@ -106,6 +106,7 @@ private:
 
     float filterModeValue() const;
     void clearPlayingState (VoiceSlot& slot);
+    void resetBrokenVoice (VoiceSlot& slot);
     void handleMidi (const juce::uint8* data, int size, int count);
     void renderVoices (int count, float& sumLeft, float& sumRight);
     void renderVoiceLanes (int count, float& sumLeft, float& sumRight);
