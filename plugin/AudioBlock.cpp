@@ -17,17 +17,10 @@ double controllerFraction (int value)
     return std::clamp (value / 127.0, 0.0, 1.0);
 }
 
-// A sounding voice's sample panned into the sums. A sample that is no finite number means the
-// voice's state has turned so: it is left out, and false tells the caller to silence the voice
-// and reset it, so that it sounds again at its next note.
-bool mixVoice (const VoiceSlot& slot, float x, float& sumLeft, float& sumRight)
+void pan (const VoiceSlot& slot, float x, float& sumLeft, float& sumRight)
 {
-    if (! std::isfinite (x)) [[unlikely]]
-        return false;
-
     sumLeft += x * slot.gainLeft;
     sumRight += x * slot.gainRight;
-    return true;
 }
 } // namespace
 
@@ -155,7 +148,9 @@ void ZORVELJQ04Processor::renderVoices (int count, float& sumLeft, float& sumRig
         if (! v.isIdle())
         {
             const float x = v.renderSample();
-            if (! mixVoice (slot, x, sumLeft, sumRight)) [[unlikely]]
+            if (std::isfinite (x)) [[likely]]
+                pan (slot, x, sumLeft, sumRight);
+            else
                 resetBrokenVoice (slot);
         }
         else if (v.keepsFilterRinging())
@@ -178,27 +173,41 @@ void ZORVELJQ04Processor::renderVoices (int count, float& sumLeft, float& sumRig
     }
 }
 
-// The same sample with the voices side by side, summed in slot order as above. A broken
-// voice's state lives in the lanes: they give it back to be reset, and take it in again.
+// The same sample with the voices side by side, summed in slot order as above. A voice whose
+// sample is no finite number makes a sum so: only then are the samples looked at one by one.
 void ZORVELJQ04Processor::renderVoiceLanes (int count, float& sumLeft, float& sumRight)
 {
     std::array<float, kNumVoiceSlots> out;
     std::array<bool, kNumVoiceSlots> rendered;
     lanePath.renderSample (count, out, rendered);
 
-    bool broken = false;
+    float left = sumLeft;
+    float right = sumRight;
     for (size_t i = 0; i < kNumVoiceSlots; ++i)
-        if (rendered[i] && ! mixVoice (voices[i], out[i], sumLeft, sumRight)) [[unlikely]]
-            broken = true;
+        if (rendered[i])
+            pan (voices[i], out[i], left, right);
 
-    if (broken) [[unlikely]]
+    if (! (std::isfinite (left) && std::isfinite (right))) [[unlikely]]
     {
+        // The voices' state lives in the lanes: they give it back for the reset and take it in again.
         lanePath.store();
+        left = sumLeft;
+        right = sumRight;
         for (size_t i = 0; i < kNumVoiceSlots; ++i)
-            if (rendered[i] && ! std::isfinite (out[i]))
+        {
+            if (! rendered[i])
+                continue;
+
+            if (std::isfinite (out[i]))
+                pan (voices[i], out[i], left, right);
+            else
                 resetBrokenVoice (voices[i]);
+        }
         lanePath.load (voicePointers());
     }
+
+    sumLeft = left;
+    sumRight = right;
 }
 
 // Lanes cost a whole group's work for each group with a busy voice: with only one or two voices
