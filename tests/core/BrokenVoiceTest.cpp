@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 using jq04test::ProcessorSession;
 
@@ -59,7 +63,7 @@ struct Heard
 
 /** Plays a chord and breaks the voice of its lowest note (if asked); a new note follows in the
     same block, which the broken voice takes. Then everything is released and, once every
-    voice rests, one more note starts on that voice: what it sounds like. */
+    voice rests, one more note starts on the first voice: what it sounds like. */
 Heard playAfter (const Breakage& breakage, jq04::VoicePath path, bool breakIt)
 {
     ProcessorSession session (kRate, kBlock, [path] (ZORVELJQ04Processor& processor)
@@ -69,6 +73,7 @@ Heard playAfter (const Breakage& breakage, jq04::VoicePath path, bool breakIt)
     });
     session.set ("noiseFloor", 0.0f);
     session.set ("voiceMode", 1.0f);
+    session.set ("release", 0.01f); // every voice rests soon after its note
     for (const auto& [id, value] : breakage.settings)
         session.set (id, value);
 
@@ -91,10 +96,11 @@ Heard playAfter (const Breakage& breakage, jq04::VoicePath path, bool breakIt)
 
     for (const int key : { 48, 55, 60, 72 })
         session.noteOff (key);
-    session.render (3 * (int) kRate);
+    session.render ((int) kRate / 4);
+    EXPECT_TRUE (std::all_of (voices.begin(), voices.end(), [] (const VoiceSlot& slot) { return slot.voice.isIdle(); }));
 
     session.noteOn (74);
-    session.render ((int) kRate / 2);
+    session.render ((int) kRate / 4);
     EXPECT_EQ (voices[0].note, 74);
 
     for (const float x : session.output)
@@ -105,7 +111,7 @@ Heard playAfter (const Breakage& breakage, jq04::VoicePath path, bool breakIt)
         }
 
     std::vector<float> left;
-    for (size_t i = session.output.size() - (size_t) kRate / 2; i < session.output.size(); i += 2)
+    for (size_t i = session.output.size() - (size_t) kRate / 4; i < session.output.size(); i += 2)
         left.push_back (session.output[i]);
 
     double sum = 0.0;

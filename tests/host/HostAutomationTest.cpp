@@ -125,16 +125,18 @@ const HostileValue kHostileValues[] = {
 // value sent afterwards takes effect as usual.
 TEST (HostAutomationTest, EveryParameterTakesHostileValuesAsItsDefaultOrTheNearestEnd)
 {
+    // A valid value first: a default set through the normalised value is not always the very
+    // value a new instance starts with (a skewed range rounds it), so both start off it. Not
+    // the random positions of STEREO: those differ between two instances.
+    constexpr float kValid = 0.9f;
+
     for (const bool poly : { false, true })
     {
+        Pair pair (poly);
+        ASSERT_TRUE (pair.loaded()) << "cannot load " << JQ04_VST3_BUNDLE;
+
         for (int index = 0; index < kNumOwnParameters; ++index)
         {
-            // A valid value first: a default set through the normalised value is not always
-            // the very value a new instance starts with (a skewed range rounds it), so both start
-            // off it. Not the random positions of STEREO: those differ between two instances.
-            constexpr float kValid = 0.9f;
-            Pair pair (poly);
-            ASSERT_TRUE (pair.loaded()) << "cannot load " << JQ04_VST3_BUNDLE;
             pair.set (index, kValid, kValid);
             pair.play (1);
 
@@ -142,21 +144,23 @@ TEST (HostAutomationTest, EveryParameterTakesHostileValuesAsItsDefaultOrTheNeare
             {
                 SCOPED_TRACE (juce::String (poly ? "POLY, " : "MONO, ") + pair.nameOf (index) + ", " + value.what);
 
-                pair.play (2, { on (60) });
+                pair.play (1, { on (60) });
                 pair.set (index, value.sent, value.countsAs.value_or (pair.defaultOf (index)));
                 pair.expectSameStates();
-                pair.play (2);
-                pair.play (2, { on (64) });
-                pair.play (1, { off (60), off (64) });
-                pair.play (2, { on (67) });
+                pair.play (1);
+                pair.play (1, { on (64) });
+                pair.play (1, { off (60), off (64), on (67) });
 
                 pair.set (index, kValid, kValid);
-                pair.play (2, { off (67), on (72) });
-                pair.play (2, { off (72) });
+                pair.play (1, { off (67), on (72) });
+                pair.play (1, { off (72) });
                 pair.expectSameStates();
                 if (testing::Test::HasFatalFailure())
                     return;
             }
+
+            // The next parameter is heard with this one as a new instance has it.
+            pair.set (index, pair.defaultOf (index), pair.defaultOf (index));
         }
     }
 }
