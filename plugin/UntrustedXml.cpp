@@ -195,10 +195,15 @@ private:
 };
 } // namespace
 
+bool passesUntrustedXmlGuard (const juce::String& text)
+{
+    return text.getNumBytesAsUTF8() <= static_cast<size_t> (kMaxUntrustedXmlBytes)
+        && MarkupCheck (text.toRawUTF8()).passes();
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
-    if (text.getNumBytesAsUTF8() > static_cast<size_t> (kMaxUntrustedXmlBytes)
-        || ! MarkupCheck (text.toRawUTF8()).passes())
+    if (! passesUntrustedXmlGuard (text))
         return nullptr;
 
     return juce::parseXML (text);

@@ -28,5 +28,8 @@ inline constexpr int kMaxUntrustedXmlDepth = 32;
 /** A state or a preset takes a few kilobytes. */
 inline constexpr int kMaxUntrustedXmlBytes = 1 << 20;
 
+/** Whether `text` may be given to the framework's parser: the rules above. */
+bool passesUntrustedXmlGuard (const juce::String& text);
+
 /** The document element of `text`, or null when the text is refused or does not parse. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);

@@ -1,7 +1,9 @@
 #include "PresetFiles.h"
 
+#include "RegularFile.h"
 #include "UntrustedXml.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace
@@ -12,29 +14,27 @@ std::filesystem::path toPath (const juce::File& file)
 }
 } // namespace
 
-juce::String loadSmallTextFile (const juce::File& file)
+SmallTextFile loadSmallTextFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > kMaxPresetFileBytes)
-        return {};
-
-    // Read with a limit as well: a device or a file that grows has no trustworthy size.
-    juce::FileInputStream in (file);
-    juce::MemoryBlock bytes;
-
-    if (! in.openedOk()
-        || static_cast<juce::int64> (in.readIntoMemoryBlock (bytes, kMaxPresetFileBytes + 1)) > kMaxPresetFileBytes)
+    auto bytes = readRegularFile (file, static_cast<size_t> (kMaxPresetFileBytes));
+    if (! bytes)
         return {};
 
     // Zeros after the data: the decoder would read a multi-byte character cut off at the end
     // of the file past the data.
-    const auto size = bytes.getSize();
-    bytes.setSize (size + 4, true);
-    return juce::String::createStringFromData (bytes.getData(), static_cast<int> (size));
+    const auto size = bytes->getSize();
+    bytes->setSize (size + 4, true);
+    const auto text = juce::String::createStringFromData (bytes->getData(), static_cast<int> (size));
+
+    const auto* data = static_cast<const char*> (bytes->getData());
+    const size_t mark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data) ? 3 : 0;
+    const bool whole = text.getNumBytesAsUTF8() == size - mark && std::memcmp (text.toRawUTF8(), data + mark, size - mark) == 0;
+    return { text, whole };
 }
 
 std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
 {
-    return parseUntrustedXml (loadSmallTextFile (file));
+    return parseUntrustedXml (loadSmallTextFile (file).text);
 }
 
 bool replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes)
@@ -73,4 +73,14 @@ bool replaceFileAtomically (const juce::File& target, const void* data, size_t n
         temporary.deleteFile();
 
     return written;
+}
+
+bool setFileAside (const juce::File& file)
+{
+    const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileName() + ".unreadable", {}, false);
+
+    // Moved in one step; the framework's move would fall back to copying, which a FIFO would block.
+    std::error_code error;
+    std::filesystem::rename (toPath (file), toPath (aside), error);
+    return ! error;
 }

@@ -139,11 +139,18 @@ void PresetManager::rescan()
     std::stable_sort (entries.begin(), entries.end(), presetEntryLess);
 
     favourites.clear();
+    setFavouritesFileAsideFirst = false;
 
     if (folder != juce::File())
     {
-        favourites.addLines (loadSmallTextFile (folder.getChildFile (kFavouritesFileName)));
+        const auto file = folder.getChildFile (kFavouritesFileName);
+        const auto read = loadSmallTextFile (file);
+        favourites.addLines (read.text);
         favourites.removeEmptyStrings (true);
+
+        // Written over, a file that was not read whole would lose what was not read. A folder
+        // is left alone: no write can take its place.
+        setFavouritesFileAsideFirst = ! read.whole && file.existsAsFile();
     }
 
     currentIndex = indexOfKey (currentKey);
@@ -307,9 +314,20 @@ void PresetManager::saveFavourites()
 
     folder.createDirectory(); // a failure shows in the write below, which is ignored too
 
+    const auto file = folder.getChildFile (kFavouritesFileName);
+
+    // Nothing is written until the old file is safe beside it.
+    if (setFavouritesFileAsideFirst)
+    {
+        if (file.existsAsFile() && ! setFileAside (file))
+            return;
+
+        setFavouritesFileAsideFirst = false;
+    }
+
     juce::MemoryOutputStream text;
     text.writeText (favourites.joinIntoString ("\n"), false, false, "\r\n");
-    replaceFileAtomically (folder.getChildFile (kFavouritesFileName), text.getData(), text.getDataSize());
+    replaceFileAtomically (file, text.getData(), text.getDataSize());
 }
 
 std::vector<float> PresetManager::getParameterValues() const

@@ -63,7 +63,9 @@ public:
     bool saveUserPreset (const juce::String& name, const juce::String& category, bool overwrite,
                          juce::String& errorText);
 
-    /** Writes `favourites` to the favourites file; failures are ignored. */
+    /** Writes `favourites` to the favourites file; failures are ignored. A favourites file that
+        the last rescan could not read whole is first set aside (setFileAside), and nothing is
+        written when that fails. */
     void saveFavourites();
 
     /** The normalised values of all ranged parameters, in the processor's order. */
@@ -93,6 +95,9 @@ public:
 private:
     /** The row's document read afresh from its file or its factory text. */
     bool readEntry (const PresetEntry& entry, PresetData& data) const;
+
+    /** The favourites file of the last rescan holds more than `favourites` took from it. */
+    bool setFavouritesFileAsideFirst = false;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
     JUCE_DECLARE_NON_MOVEABLE (PresetManager)

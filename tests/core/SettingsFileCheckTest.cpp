@@ -1,9 +1,12 @@
 // The standalone program's settings file, checked before the framework reads it: a file that
-// the framework would choke on or not read is moved aside whole, replacing an older such
-// copy; every file the framework reads is left byte for byte.
+// the framework would choke on or not read, in any of its three forms, is moved aside whole,
+// replacing an older such copy; every file the framework reads is left byte for byte.
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "FifoFeeder.h"
+#include "FileBytes.h"
+#include "HostileSettingsFiles.h"
 #include "HostileXml.h"
 #include "SettingsFileCheck.h"
 #include "UntrustedXml.h"
@@ -16,12 +19,7 @@ namespace
 {
 using Files = std::vector<std::pair<juce::String, std::string>>;
 
-std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
-}
+using jq04test::bytesOf;
 
 class SettingsFileCheckTest : public testing::Test
 {
@@ -34,11 +32,7 @@ protected:
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
-    // Empty ones too, which File::replaceWithData would delete instead.
-    static void place (const juce::File& file, const std::string& bytes)
-    {
-        ASSERT_TRUE (file.deleteFile() && file.create() && file.appendData (bytes.data(), bytes.size()));
-    }
+    static void place (const juce::File& file, const std::string& bytes) { ASSERT_TRUE (jq04test::placeBytes (file, bytes)); }
 
     // What the standalone program keeps, as the framework writes it in `format`.
     std::string writtenByTheFramework (juce::PropertiesFile::StorageFormat format) const
@@ -49,6 +43,7 @@ protected:
             options.storageFormat = format;
             juce::PropertiesFile file (scratch, options);
             file.setValue ("filterState", juce::MemoryBlock ("state", 5).toBase64Encoding());
+            file.setValue ("lastStateFile", "/home/me/Tom & Jerry <1>.state"); // text, not markup
             juce::XmlElement audioSetup ("DEVICESETUP");
             audioSetup.setAttribute ("deviceType", "ALSA");
             file.setValue ("audioSetup", &audioSetup);
@@ -84,6 +79,26 @@ protected:
         files.emplace_back ("empty", "");
         files.emplace_back ("larger than the guard takes",
                             "<PROPERTIES><!--" + std::string (kMaxUntrustedXmlBytes, ' ') + "--></PROPERTIES>");
+
+        // The framework parses the text of a value attribute as XML too.
+        for (const auto& document : jq04test::hostileDocuments ("DEVICESETUP", {}))
+        {
+            if (! document.refused)
+                continue;
+
+            juce::XmlElement properties ("PROPERTIES");
+            auto* value = properties.createNewChildElement ("VALUE");
+            value->setAttribute ("name", "audioSetup");
+            value->setAttribute ("val", document.text);
+            files.emplace_back (juce::String ("as a value attribute: ") + document.what, properties.toString().toStdString());
+        }
+
+        for (const auto& file : jq04test::hostileBinarySettingsFiles())
+            files.emplace_back (file.what, file.bytes);
+
+        const auto bomb = jq04test::unpackBomb (64 << 20);
+        files.emplace_back (bomb.what, bomb.bytes);
+
         return files;
     }
 };
@@ -130,4 +145,23 @@ TEST_F (SettingsFileCheckTest, AFileThatCannotBeMovedAsideIsReportedAndLeftInPla
     EXPECT_FALSE (setAsideUnreadableSettingsFile (settings));
     EXPECT_EQ (bytesOf (settings), hostile);
     EXPECT_TRUE (aside.getChildFile ("kept").existsAsFile());
+}
+
+TEST_F (SettingsFileCheckTest, AFifoIsMovedAsideUnreadAndAFolderIsLeftAlone)
+{
+    {
+        // A reader that waited for a writer would get a readable file from this one.
+        const jq04test::FifoFeeder fifo (settings.getFullPathName().toStdString(),
+                                         writtenByTheFramework (juce::PropertiesFile::storeAsXML));
+        ASSERT_TRUE (fifo.wasMade());
+
+        EXPECT_TRUE (setAsideUnreadableSettingsFile (settings));
+        EXPECT_FALSE (settings.exists());
+        EXPECT_TRUE (jq04test::FifoFeeder::isFifo (aside.getFullPathName().toStdString()));
+    }
+
+    ASSERT_TRUE (aside.deleteFile() && settings.getChildFile ("kept").create());
+    EXPECT_TRUE (setAsideUnreadableSettingsFile (settings));
+    EXPECT_TRUE (settings.getChildFile ("kept").existsAsFile());
+    EXPECT_FALSE (aside.exists());
 }

@@ -1,8 +1,9 @@
-// Writes one of the hostile XML documents as the standalone program's settings file, for the
-// desktop tests:
-//   jq04_hostile_settings_file WHAT FILE    WHAT names a document of HostileXml.h
-// Exits with 0 when written, 1 when there is no such document or the file cannot be written,
-// 2 on bad use.
+// Writes a hostile settings file for the standalone program, for the desktop tests:
+//   jq04_hostile_settings_file WHAT FILE    WHAT names a document of HostileXml.h, a binary
+//                                           file of HostileSettingsFiles.h, or "unpack bomb"
+//                                           (one that unpacks to 1 GiB)
+// Exits with 0 when written, 1 when there is no such file or it cannot be written, 2 on bad use.
+#include "HostileSettingsFiles.h"
 #include "HostileXml.h"
 
 #include <iostream>
@@ -15,15 +16,30 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    const juce::String what (argv[1]);
+    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    const auto write = [&] (const void* data, size_t size)
+    {
+        return file.getParentDirectory().createDirectory() && file.replaceWithData (data, size) ? 0 : 1;
+    };
+
     for (const auto& document : jq04test::hostileDocuments ("PROPERTIES", {}))
     {
-        if (document.what == juce::String (argv[1]))
+        if (document.what == what)
         {
-            const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
-            return file.getParentDirectory().createDirectory() && file.replaceWithText (document.text, false, false, nullptr) ? 0 : 1;
+            const auto text = document.text.toStdString();
+            return write (text.data(), text.size());
         }
     }
 
-    std::cerr << "no hostile document named " << argv[1] << "\n";
+    auto binaryFiles = jq04test::hostileBinarySettingsFiles();
+    if (what == "unpack bomb")
+        binaryFiles.push_back (jq04test::unpackBomb (size_t (1) << 30));
+
+    for (const auto& binary : binaryFiles)
+        if (binary.what == what)
+            return write (binary.bytes.data(), binary.bytes.size());
+
+    std::cerr << "no hostile settings file named " << argv[1] << "\n";
     return 1;
 }

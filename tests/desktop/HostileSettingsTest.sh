@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The standalone program on a real X display (run under Xvfb), started with a hostile settings
-# file, one for each way such a file attacks the framework's XML parser: the program opens its
-# window with fresh settings, closes cleanly, and the hostile file is kept whole beside the new
-# one.
+# file, one for each way such a file attacks the framework's XML parser, and two in the
+# framework's binary forms: the program opens its window with fresh settings in bounded memory,
+# closes cleanly, and the hostile file is kept whole beside the new one.
 #   HostileSettingsTest.sh PROGRAM PROBE WRITER
 set -euo pipefail
 
@@ -15,7 +15,11 @@ documents=(
     "exponential entity expansion" # ten to the tenth expansions
     "external document type"      # a file read from disk
     "very deep nesting"           # a stack overflow
+    "binary, audioSetup: very deep nesting" # the same, in a value that the framework parses
+    "unpack bomb"                 # a megabyte that unpacks to a gigabyte
 )
+# What the program may take at its peak: a few times what it needs, a fraction of the bomb.
+max_peak_kb=$((512 * 1024))
 
 source "$(dirname "${BASH_SOURCE[0]}")/DesktopTestSupport.sh"
 desktop_setup hostile-settings
@@ -35,6 +39,8 @@ for document in "${documents[@]}"; do
     "$probe" wait "$title" 30 || fail "no window after 30 s"
     read -r width height < <("$probe" size "$title")
     "$probe" painted "$title" $((width / 2)) $((height / 2)) 15 || fail "the window was not painted"
+    peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$program_pid/status")
+    [ "$peak_kb" -lt "$max_peak_kb" ] || fail "the program took $peak_kb kB at its peak"
     "$probe" close "$title"
     "$probe" gone "$title" 15 || fail "the window did not close"
     wait "$program_pid" || fail "the program exited with an error"

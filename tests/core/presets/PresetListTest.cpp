@@ -1,6 +1,9 @@
 // The preset list: factory and user rows, their order, filters, counts, favourites, and
 // files in the user folder that are not presets.
+#include "FifoFeeder.h"
 #include "PresetTestSupport.h"
+
+#include <memory>
 
 namespace
 {
@@ -9,12 +12,22 @@ using jq04test::PresetTest;
 class PresetListTest : public PresetTest
 {
 protected:
-    juce::StringArray userNames()
+    juce::StringArray userNames() { return userNamesOf (*manager); }
+
+    static juce::StringArray userNamesOf (const PresetManager& list)
     {
         juce::StringArray names;
-        for (auto row : manager->getFilteredIndices (static_cast<int> (PresetBank::User), {}, {}))
-            names.add (manager->entries[static_cast<size_t> (row)].name);
+        for (auto row : list.getFilteredIndices (static_cast<int> (PresetBank::User), {}, {}))
+            names.add (list.entries[static_cast<size_t> (row)].name);
         return names;
+    }
+
+    std::unique_ptr<jq04test::FifoFeeder> fifoFeeding (const char* name, const juce::String& content)
+    {
+        auto fifo = std::make_unique<jq04test::FifoFeeder> (folder.getChildFile (name).getFullPathName().toStdString(),
+                                                            content.toStdString());
+        EXPECT_TRUE (fifo->wasMade()) << name;
+        return fifo;
     }
 
     juce::StringArray namesOf (const std::vector<int>& rows)
@@ -193,4 +206,45 @@ TEST_F (PresetListTest, JunkFilesAreLeftOutWithoutHarm)
     manager->rescan();
 
     EXPECT_EQ (userNames(), juce::StringArray ({ "Valid" }));
+}
+
+TEST_F (PresetListTest, SpecialFilesAreLeftOutWithoutWaitingForThem)
+{
+    // Each FIFO hands a valid preset or favourites file to a reader that waits for it; only
+    // one that never waits leaves them out.
+    writeUserFile ("Valid.jq04preset", presetText ("name=\"Valid\""));
+    const auto presetFifo = fifoFeeding ("Fifo.jq04preset", presetText ("name=\"Fifo\""));
+    ASSERT_TRUE (folder.getChildFile ("Folder.jq04preset").createDirectory());
+    const auto favouritesFile = folder.getChildFile ("favourites.txt");
+    const auto aside = folder.getChildFile ("favourites.txt.unreadable");
+
+    for (const bool fifo : { true, false })
+    {
+        SCOPED_TRACE (fifo ? "a FIFO as favourites.txt" : "a folder as favourites.txt");
+        std::unique_ptr<jq04test::FifoFeeder> favouritesFifo;
+        if (fifo)
+            favouritesFifo = fifoFeeding ("favourites.txt", "U:Valid.jq04preset");
+        else
+            ASSERT_TRUE (favouritesFile.getChildFile ("kept.txt").create());
+
+        ZORVELJQ04Processor instance; // its preset list is read as it is made
+        auto& list = instance.presetManager;
+        EXPECT_EQ (userNamesOf (list), juce::StringArray ({ "Valid" }));
+        EXPECT_TRUE (list.favourites.isEmpty());
+
+        // A toggle moves the FIFO aside before it writes; no file can take a folder's place.
+        list.favourites.add ("F:01_MkI_Flute.jq04preset");
+        list.saveFavourites();
+        if (fifo)
+        {
+            EXPECT_EQ (readBytes (favouritesFile), "F:01_MkI_Flute.jq04preset");
+            EXPECT_TRUE (jq04test::FifoFeeder::isFifo (aside.getFullPathName().toStdString()));
+            ASSERT_TRUE (aside.deleteFile() && favouritesFile.deleteFile());
+        }
+        else
+        {
+            EXPECT_TRUE (favouritesFile.getChildFile ("kept.txt").existsAsFile());
+            EXPECT_FALSE (aside.exists());
+        }
+    }
 }

@@ -1,7 +1,9 @@
 // Preset operations: loading, the Init patch, saving user presets and favourites, and the
 // saved-state hooks.
+#include "FileBytes.h"
 #include "PresetTestSupport.h"
 #include "presets/FactoryPresets.h"
+#include "presets/PresetFiles.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -482,6 +484,61 @@ TEST_F (PresetOperationsTest, FavouritesFileHoldsTheKeysSeparatedByCrLf)
 
     manager->rescan();
     EXPECT_EQ (manager->favourites.size(), 2);
+}
+
+TEST_F (PresetOperationsTest, AFavouritesFileNotReadWholeIsSetAsideBeforeTheFirstWrite)
+{
+    const std::string flute = "F:01_MkI_Flute.jq04preset", violin = "F:02_MkI_Violin.jq04preset",
+                      cafe = "U:Caf\xc3\xa9.jq04preset", toggled = "F:05_MkI_Solo_Lead.jq04preset";
+    std::string oversized;
+    while (oversized.size() <= static_cast<size_t> (kMaxPresetFileBytes))
+        oversized += violin + "\r\n";
+
+    struct Case
+    {
+        const char* what;
+        std::string old;
+        std::string written; // after one toggle, as the read favourites and the new key are written
+        bool setAside;
+    };
+
+    const Case cases[] {
+        { "larger than a preset file may be", oversized, toggled, true },
+        { "with a NUL byte", flute + "\r\n" + violin + '\0' + "\r\nU:After.jq04preset", flute + "\r\n" + violin + "\r\n" + toggled, true },
+        { "with bytes that are not UTF-8", flute + "\r\nU:Caf\xe9.jq04preset", flute + "\r\n" + cafe + "\r\n" + toggled, true },
+        // Past its byte order mark, read whole: the lines are written as they came.
+        { "valid, with a byte order mark, lone CRs and blank lines", "\xef\xbb\xbf" + flute + "\r" + cafe + "\n\n  \r\n" + violin,
+          flute + "\r\n" + cafe + "\r\n" + violin + "\r\n" + toggled, false },
+    };
+
+    const auto file = folder.getChildFile ("favourites.txt");
+    const auto earlierCopy = folder.getChildFile ("favourites.txt.unreadable");
+    const auto aside = folder.getChildFile ("favourites.txt.unreadable2");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        removeMakerFolder();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (jq04test::placeBytes (file, c.old));
+        ASSERT_TRUE (jq04test::placeBytes (earlierCopy, "set aside before"));
+        makeManager();
+
+        manager->favourites.add (toggled);
+        manager->saveFavourites();
+        EXPECT_TRUE (jq04test::bytesOf (file) == c.written) << "the favourites file does not hold the favourites as read, and the key";
+        EXPECT_EQ (jq04test::bytesOf (earlierCopy), "set aside before");
+        EXPECT_EQ (aside.existsAsFile(), c.setAside);
+        if (c.setAside)
+        {
+            EXPECT_TRUE (jq04test::bytesOf (aside) == c.old) << "the old file is not beside the new one, byte for byte";
+        }
+
+        // The new file is the favourites' own: the next toggle writes over it.
+        manager->favourites.removeString (toggled);
+        manager->saveFavourites();
+        EXPECT_EQ (folderContents().size(), c.setAside ? 3 : 2);
+    }
 }
 
 TEST_F (PresetOperationsTest, StateHooksStoreAndRestoreTheCurrentPreset)
