@@ -7,6 +7,7 @@
 #include "data/RecordedWaveforms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -14,6 +15,12 @@ namespace
 double controllerFraction (int value)
 {
     return std::clamp (value / 127.0, 0.0, 1.0);
+}
+
+void pan (const VoiceSlot& slot, float x, float& sumLeft, float& sumRight)
+{
+    sumLeft += x * slot.gainLeft;
+    sumRight += x * slot.gainRight;
 }
 } // namespace
 
@@ -141,8 +148,10 @@ void ZORVELJQ04Processor::renderVoices (int count, float& sumLeft, float& sumRig
         if (! v.isIdle())
         {
             const float x = v.renderSample();
-            sumLeft += x * slot.gainLeft;
-            sumRight += x * slot.gainRight;
+            if (std::isfinite (x)) [[likely]]
+                pan (slot, x, sumLeft, sumRight);
+            else
+                resetBrokenVoice (slot);
         }
         else if (v.keepsFilterRinging())
         {
@@ -164,21 +173,41 @@ void ZORVELJQ04Processor::renderVoices (int count, float& sumLeft, float& sumRig
     }
 }
 
-// The same sample with the voices side by side, summed in slot order as above.
+// The same sample with the voices side by side, summed in slot order as above. A voice whose
+// sample is no finite number makes a sum so: only then are the samples looked at one by one.
 void ZORVELJQ04Processor::renderVoiceLanes (int count, float& sumLeft, float& sumRight)
 {
     std::array<float, kNumVoiceSlots> out;
     std::array<bool, kNumVoiceSlots> rendered;
     lanePath.renderSample (count, out, rendered);
 
+    float left = sumLeft;
+    float right = sumRight;
     for (size_t i = 0; i < kNumVoiceSlots; ++i)
-    {
         if (rendered[i])
+            pan (voices[i], out[i], left, right);
+
+    if (! (std::isfinite (left) && std::isfinite (right))) [[unlikely]]
+    {
+        // The voices' state lives in the lanes: they give it back for the reset and take it in again.
+        lanePath.store();
+        left = sumLeft;
+        right = sumRight;
+        for (size_t i = 0; i < kNumVoiceSlots; ++i)
         {
-            sumLeft += out[i] * voices[i].gainLeft;
-            sumRight += out[i] * voices[i].gainRight;
+            if (! rendered[i])
+                continue;
+
+            if (std::isfinite (out[i]))
+                pan (voices[i], out[i], left, right);
+            else
+                resetBrokenVoice (voices[i]);
         }
+        lanePath.load (voicePointers());
     }
+
+    sumLeft = left;
+    sumRight = right;
 }
 
 // Lanes cost a whole group's work for each group with a busy voice: with only one or two voices

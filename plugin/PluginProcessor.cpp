@@ -19,6 +19,7 @@ juce::String ZORVELJQ04Processor::buildDescription (WrapperType wrapper)
 ZORVELJQ04Processor::ZORVELJQ04Processor()
     : juce::AudioProcessor (makeBusLayout()),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      nonFiniteGuard (*this),
       diary (*apvts.getParameter ("filterMode"), buildDescription (wrapperType)),
       presetManager (apvts,
                      [this] { return unitSeed.load(); },
@@ -95,6 +96,32 @@ void ZORVELJQ04Processor::clearPlayingState (VoiceSlot& slot)
     v.gateLevel = 0.0;
     v.couplingState = 0.0;
     v.noteStack.clear();
+}
+
+// Beyond what prepareToPlay clears, the states that a value which is no number would never
+// leave: the glide's frequencies (back where prepare puts them), the spurs' gain memory and
+// noise, the drift's walks. The update then settles the smoothers at once, as a resting voice's
+// are, ends a crossfade and derives every coefficient again from the voice's settings.
+void ZORVELJQ04Processor::resetBrokenVoice (VoiceSlot& slot)
+{
+    constexpr double kPreparedFrequencyHz = 110.0;
+
+    clearPlayingState (slot);
+    slot.note = -1;
+    slot.gated = false;
+
+    auto& v = slot.voice;
+    auto& bank = v.oscillators;
+    bank.frequency = kPreparedFrequencyHz;
+    bank.targetFrequency = kPreparedFrequencyHz;
+    for (auto* spurs : { &bank.triangle.spurs, &bank.squareSpurs, &bank.sawtoothSpurs, &bank.pulseSpurs, &bank.pwmSpurs })
+    {
+        spurs->lastFrequency = -1.0;
+        spurs->noiseState = 0.0;
+    }
+    v.drift.walk1 = v.drift.walk2 = v.drift.walk3 = 0.0;
+
+    v.update (v.settings);
 }
 
 void ZORVELJQ04Processor::releaseResources() {}

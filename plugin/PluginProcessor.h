@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "NonFiniteParameterGuard.h"
 #include "VoiceSlot.h"
 #include "VoiceSettings.h"
 #include "diary/StateDiary.h"
@@ -73,6 +74,7 @@ public:
 
     // Members in the order they are built and (reversed) destroyed.
     juce::AudioProcessorValueTreeState apvts;
+    NonFiniteParameterGuard nonFiniteGuard;
     zorvel::StateDiary diary;
     bool firstBlock = false;
     std::array<VoiceSlot, kNumVoiceSlots> voices;
@@ -104,6 +106,7 @@ private:
 
     float filterModeValue() const;
     void clearPlayingState (VoiceSlot& slot);
+    void resetBrokenVoice (VoiceSlot& slot);
     void handleMidi (const juce::uint8* data, int size, int count);
     void renderVoices (int count, float& sumLeft, float& sumRight);
     void renderVoiceLanes (int count, float& sumLeft, float& sumRight);

@@ -41,20 +41,33 @@ ComponentState takeApart (const juce::MemoryBlock& hostedState)
 }
 } // namespace
 
-juce::MemoryBlock withOwnState (const juce::MemoryBlock& hostedState, const juce::MemoryBlock& ownState)
+juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostedState)
+{
+    return takeApart (hostedState).data;
+}
+
+juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostedState, const juce::MemoryBlock& componentState)
 {
     auto state = takeApart (hostedState);
     if (state.component == nullptr)
         return {};
 
-    juce::MemoryBlock rebuilt (ownState);
-    rebuilt.append (static_cast<const char*> (state.data.getData()) + state.ownSize, state.data.getSize() - state.ownSize);
-
     state.component->deleteAllTextElements();
-    state.component->addTextElement (rebuilt.toBase64Encoding());
+    state.component->addTextElement (componentState.toBase64Encoding());
     juce::MemoryBlock result;
     juce::AudioProcessor::copyXmlToBinary (*state.host, result);
     return result;
+}
+
+juce::MemoryBlock withOwnState (const juce::MemoryBlock& hostedState, const juce::MemoryBlock& ownState)
+{
+    const auto state = takeApart (hostedState);
+    if (state.component == nullptr)
+        return {};
+
+    juce::MemoryBlock rebuilt (ownState);
+    rebuilt.append (static_cast<const char*> (state.data.getData()) + state.ownSize, state.data.getSize() - state.ownSize);
+    return withComponentState (hostedState, rebuilt);
 }
 
 juce::MemoryBlock withUnitSeed (const juce::MemoryBlock& hostedState, uint32_t seed)

@@ -13,6 +13,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate = 
     with that seed had saved it: for tests that need the slow drift to be reproducible. */
 juce::MemoryBlock withUnitSeed (const juce::MemoryBlock& hostedState, uint32_t seed);
 
+/** The component's state inside a hosted instance's saved state: the instrument's own block
+    followed by the wrapper's private-data trailer. Empty when there is none. */
+juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostedState);
+
+/** A hosted instance's saved state with the component's state replaced by any bytes. */
+juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostedState, const juce::MemoryBlock& componentState);
+
 /** A hosted instance's saved state with the instrument's own block (magic, length, text and a
     zero, as the instrument writes it) replaced by `ownState`, which may hold any bytes. */
 juce::MemoryBlock withOwnState (const juce::MemoryBlock& hostedState, const juce::MemoryBlock& ownState);
