@@ -35,9 +35,11 @@ namespace lanes_detail
     }
 
 #if JQ04_LANES_VECTORS && (defined(__x86_64__) || defined(_M_X64))
+    /** The entry and the one after it in the low half: one unaligned 8-byte read, which an
+        entry at an odd index needs. */
     JQ04_LANES_INLINE __m128 pairOf (const float* entry)
     {
-        return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (entry)));
+        return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (entry)));
     }
 
     template <>
