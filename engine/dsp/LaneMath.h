@@ -78,7 +78,7 @@ namespace lanes
 
     template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> sqrt (Lanes<N, W> x)
     {
-        return perLane (x, [] (double v) { return std::sqrt (v); });
+        return perLane (x, [] (double v) JQ04_ALWAYS_INLINE { return std::sqrt (v); });
     }
 
     /** floor for every double: below 2^52 an integral value rounds back exactly, and the one

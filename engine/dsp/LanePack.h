@@ -28,13 +28,16 @@
 namespace jq04
 {
 
+// Every function the lane kernels run is always inlined into them (see LanePath): a function
+// with JQ04_LANES_INLINE, a lambda with JQ04_ALWAYS_INLINE after its parameters.
 #if defined(__GNUC__) || defined(__clang__)
 #define JQ04_LANES_VECTORS 1
-#define JQ04_LANES_INLINE inline __attribute__ ((always_inline))
+#define JQ04_ALWAYS_INLINE __attribute__ ((always_inline))
 #else
 #define JQ04_LANES_VECTORS 0
-#define JQ04_LANES_INLINE inline
+#define JQ04_ALWAYS_INLINE
 #endif
+#define JQ04_LANES_INLINE inline JQ04_ALWAYS_INLINE
 
 template <int N, int W = N> struct Lanes;
 template <int N, int W = N> struct LaneMask;

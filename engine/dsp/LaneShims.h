@@ -137,7 +137,7 @@ template <int N, int W> JQ04_LANES_INLINE bool anyOf (LaneMask<N, W> m)
     auto any = m.part[0];
     for (int p = 1; p < m.kParts; ++p)
         any |= m.part[p];
-    return lanes_detail::foldLanes<W> (any, [] (auto a, auto b) { return a | b; }) != 0;
+    return lanes_detail::foldLanes<W> (any, [] (auto a, auto b) JQ04_ALWAYS_INLINE { return a | b; }) != 0;
 }
 
 template <int N, int W> JQ04_LANES_INLINE bool allOf (LaneMask<N, W> m)
@@ -145,7 +145,7 @@ template <int N, int W> JQ04_LANES_INLINE bool allOf (LaneMask<N, W> m)
     auto all = m.part[0];
     for (int p = 1; p < m.kParts; ++p)
         all &= m.part[p];
-    return lanes_detail::foldLanes<W> (all, [] (auto a, auto b) { return a & b; }) != 0;
+    return lanes_detail::foldLanes<W> (all, [] (auto a, auto b) JQ04_ALWAYS_INLINE { return a & b; }) != 0;
 }
 
 /** a where the mask is set, b elsewhere: `mask ? a : b` lane by lane. */

@@ -58,7 +58,7 @@ private:
     noiseCoeff, noiseState and noiseGain; updateGains (stale, frequency) renews the gains of the
     stale lanes and sumTones (running) advances the tones and sums them. */
 template <typename Real, typename Spurs, typename UpdateGains, typename SumTones>
-inline FloatOf<Real> nextSpurSample (Spurs& spurs, MaskOf<Real> running, Real frequency, Real amplitude,
+JQ04_LANES_INLINE FloatOf<Real> nextSpurSample (Spurs& spurs, MaskOf<Real> running, Real frequency, Real amplitude,
                                      UpdateGains&& updateGains, SumTones&& sumTones)
 {
     const Real last = spurs.lastFrequency;
@@ -91,9 +91,9 @@ inline double addSpurs (SpurGenerator* generator, bool lanes, double out, double
     the four are combined as (0 + 2) + (1 + 3), as every tone kernel does. A silenced tone
     (increment 0 at phase 0) adds exactly 0. */
 template <typename Real>
-inline Real sumTones (Real* phases, const Real* increments, const Real* gains, const float* sine, size_t count)
+JQ04_LANES_INLINE Real sumTones (Real* phases, const Real* increments, const Real* gains, const float* sine, size_t count)
 {
-    const auto addTone = [&] (size_t k, Real& sum)
+    const auto addTone = [&] (size_t k, Real& sum) JQ04_ALWAYS_INLINE
     {
         // The wrap as arithmetic: the tones wrap at unrelated rates, which no branch predicts.
         Real p = phases[k] + increments[k];
