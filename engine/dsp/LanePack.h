@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 /** The number type of the engine's kernels when they render several voices at once: Lanes<N>
@@ -83,6 +84,37 @@ namespace lanes_detail
 #endif
     template <typename T, int N> using Vector = typename VectorOf<T, N>::type;
 
+    /** N consecutive values of T in memory as a vector, at any alignment, and back. */
+#if JQ04_LANES_VECTORS
+    template <typename T, int N> struct UnalignedVectorOf
+    {
+        typedef T type __attribute__ ((vector_size (sizeof (T) * N), aligned (alignof (T)), may_alias));
+    };
+
+    template <typename T, int N>
+    JQ04_LANES_INLINE Vector<T, N> readVector (const T* from)
+    {
+        return *reinterpret_cast<const typename UnalignedVectorOf<T, N>::type*> (from);
+    }
+
+    template <typename T, int N>
+    JQ04_LANES_INLINE void writeVector (T* to, Vector<T, N> v)
+    {
+        *reinterpret_cast<typename UnalignedVectorOf<T, N>::type*> (to) = v;
+    }
+#else
+    template <typename T, int N>
+    JQ04_LANES_INLINE Vector<T, N> readVector (const T* from)
+    {
+        Vector<T, N> v;
+        std::memcpy (&v, from, sizeof (v));
+        return v;
+    }
+
+    template <typename T, int N>
+    JQ04_LANES_INLINE void writeVector (T* to, Vector<T, N> v) { std::memcpy (to, &v, sizeof (v)); }
+#endif
+
     /** N values of T in N / W vectors of W: the storage of every lane type. */
     template <typename T, int N, int W>
     struct Parts
@@ -136,6 +168,21 @@ struct Lanes : lanes_detail::Parts<double, N, W>
 
     JQ04_LANES_INLINE double operator[] (int i) const { return this->get (i); }
     JQ04_LANES_INLINE void set (int i, double x) { this->put (i, x); }
+
+    /** N consecutive doubles read into the lanes, and written back: one unaligned access per
+        register. */
+    JQ04_LANES_INLINE static Lanes loadFrom (const double* from)
+    {
+        Lanes r;
+        for (int p = 0; p < r.kParts; ++p)
+            r.part[p] = lanes_detail::readVector<double, W> (from + p * W);
+        return r;
+    }
+    JQ04_LANES_INLINE void storeTo (double* to) const
+    {
+        for (int p = 0; p < this->kParts; ++p)
+            lanes_detail::writeVector<double, W> (to + p * W, this->part[p]);
+    }
 
 #define JQ04_LANES_ARITHMETIC(op)                                                                                               \
     friend JQ04_LANES_INLINE Lanes operator op (Lanes a, Lanes b) { Lanes r; JQ04_PARTWISE (r, a.part[p] op b.part[p]); return r; } \
