@@ -56,7 +56,9 @@ void SpurGenerator::prepare (double newSampleRate, const SpurProfile* newProfile
     if (profile == nullptr)
         return;
 
-    toneKernel(); // chosen here, so that the audio thread never initialises it
+    // The kernel chosen and the table built here, so that the audio thread never initialises them.
+    toneKernel();
+    sharedSine();
 
     // The seed depends on the rate only, so every generator at one rate starts alike.
     seed = static_cast<uint32_t> (static_cast<int64_t> (sampleRate)) ^ 0x51A1u;
@@ -67,11 +69,6 @@ void SpurGenerator::prepare (double newSampleRate, const SpurProfile* newProfile
                    ? 1.0 - std::exp (-2.0 * std::numbers::pi * profile->noiseCutoffHz / sampleRate)
                    : 0.0;
     noiseState = 0.0;
-
-    // Every generator holds the same table: copied from one computed once per process, so that
-    // preparing eight voices (or a model switch on the audio thread) costs no sines.
-    const float* table = sharedSine();
-    sine.assign (table, table + kSineSize + 1);
 
     // Silenced tones up to a multiple of four, which the tones are summed in.
     const auto count = static_cast<size_t> (profile->count);

@@ -30,7 +30,6 @@ public:
     double sampleRate = 44100.0;
     const SpurProfile* profile = nullptr;
     uint32_t seed = 0x1234567u;       // xorshift state of the noise
-    std::vector<float> sine;           // sin (2 pi i / 4096), i = 0..4096
     std::vector<double> phases;        // per tone, in cycles, then silenced tones up to a multiple of four
     std::vector<double> increments;    // per tone; 0 silences a tone at or above 0.47 of the rate
     std::vector<double> gains;         // per tone, linear, for lastFrequency
@@ -45,7 +44,7 @@ public:
         returns the noise gain. */
     static double gainsAt (const SpurProfile& profile, double frequency, double* toneGains);
 
-    /** The table every generator's tones read: what `sine` holds a copy of. */
+    /** The table every generator's tones read: sin (2 pi i / 4096), i = 0..4096. */
     static const float* sharedSine();
 
     /** Advances `count` tones (a multiple of four) and returns the sum of their samples times

@@ -150,8 +150,8 @@ TEST (SpurGenerator, EveryToneReadsItsSineAndTheSilencedStayAtZero)
                     phases[k] -= 1.0;
                 const double x = phases[k] * SpurGenerator::kSineSize;
                 const auto i = static_cast<size_t> (x);
-                const double s = static_cast<double> (spurs.sine[i])
-                               + static_cast<double> (spurs.sine[i + 1] - spurs.sine[i]) * (x - static_cast<double> (i));
+                const float* sine = SpurGenerator::sharedSine();
+                const double s = static_cast<double> (sine[i]) + static_cast<double> (sine[i + 1] - sine[i]) * (x - static_cast<double> (i));
                 expected += s * spurs.gains[k] * a;
             }
 
