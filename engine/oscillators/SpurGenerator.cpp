@@ -22,6 +22,7 @@ double addTonesInPairs (double* phases, const double* increments, const double* 
 #define JQ04_HAS_AVX2_TONES 1
 
 // AVX2 without FMA, so that no multiply and add fuse and the result stays that of the others.
+// Like the lane kernel, it has all it runs always inlined: lanes of four never cross a call.
 __attribute__ ((target ("avx2"))) double addTonesInQuads (double* phases, const double* increments, const double* gains,
                                                          const float* sine, size_t count)
 {
