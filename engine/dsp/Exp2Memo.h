@@ -16,7 +16,7 @@ template <typename Real>
 class BasicExp2Memo
 {
 public:
-    Real operator() (Real x)
+    JQ04_LANES_INLINE Real operator() (Real x)
     {
         const auto changed = x != argument;
         if (anyOf (changed))

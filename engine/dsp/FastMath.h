@@ -81,7 +81,7 @@ namespace generic
 {
     /** x rounded to the nearest integer (halves to even), without a library call. */
     template <typename Real>
-    inline Real roundToInteger (Real x)
+    JQ04_LANES_INLINE Real roundToInteger (Real x)
     {
         constexpr double kShifter = 0x1.8p52;
         return (x + kShifter) - kShifter;
@@ -99,10 +99,10 @@ namespace generic
     /** roundHalfAway in every lane: the truncation below 2^51 is exact in lanes too; any lane
         beyond (or NaN) takes the scalar conversion, whose out-of-range result it keeps. */
     template <int N, int W>
-    inline Lanes<N, W> roundHalfAway (Lanes<N, W> x)
+    JQ04_LANES_INLINE Lanes<N, W> roundHalfAway (Lanes<N, W> x)
     {
         if (! allOf (lanes::abs (x) < 0x1p51))
-            return perLane (x, [] (double v) { return roundHalfAway (v); });
+            return perLane (x, [] (double v) JQ04_ALWAYS_INLINE { return roundHalfAway (v); });
 
         const Lanes<N, W> whole = lanes::trunc (x);
         const Lanes<N, W> rest = x - whole;
@@ -112,7 +112,10 @@ namespace generic
     /** 2^whole for an integral whole in -1022..1023, built from its bits. */
     inline double powerOfTwo (double whole) { return std::bit_cast<double> ((static_cast<int64_t> (whole) + 1023) << 52); }
     template <int N, int W>
-    inline Lanes<N, W> powerOfTwo (Lanes<N, W> whole) { return lanes::fromBits ((lanes::toInts (whole) + LaneInts<N, W> (1023)) << 52); }
+    JQ04_LANES_INLINE Lanes<N, W> powerOfTwo (Lanes<N, W> whole)
+    {
+        return lanes::fromBits ((lanes::toInts (whole) + LaneInts<N, W> (1023)) << 52);
+    }
 
     /** log2's split of x into the exponent that rounds to the nearer power of two and the
         mantissa in [sqrt 0.5, sqrt 2). */
@@ -142,7 +145,7 @@ namespace generic
     };
 
     template <int N, int W>
-    inline Log2Lanes<N, W> splitForLog2 (Lanes<N, W> x)
+    JQ04_LANES_INLINE Log2Lanes<N, W> splitForLog2 (Lanes<N, W> x)
     {
         // The same bits as the scalar split; the exponent of any double fits the exact conversion.
         const LaneInts<N, W> bits = lanes::bitsOf (x);
@@ -152,7 +155,7 @@ namespace generic
 
     /** 2^x for |x| up to 1022; beyond, 2^-1022 and 2^1023. */
     template <typename Real>
-    inline Real exp2 (Real x)
+    JQ04_LANES_INLINE Real exp2 (Real x)
     {
         const Real clamped = lanes::clamp (x, -1022.0, 1023.0);
         const Real whole = roundToInteger (clamped);
@@ -171,7 +174,7 @@ namespace generic
 
     /** log2 (x) for a positive, finite, normal x; a NaN gives a NaN. */
     template <typename Real>
-    inline Real log2 (Real x)
+    JQ04_LANES_INLINE Real log2 (Real x)
     {
         const auto split = splitForLog2 (x);
         const Real m = split.mantissa;
@@ -189,7 +192,7 @@ namespace generic
 
     /** tan (x) for |x| <= sqrt 2 (up to 0.45 pi, the highest angle the engine asks for). */
     template <typename Real>
-    inline Real tan (Real x)
+    JQ04_LANES_INLINE Real tan (Real x)
     {
         const auto& p = kTanP;
         const auto& q = kTanQ;
@@ -203,7 +206,7 @@ namespace generic
 
     /** atan (x) for any x. */
     template <typename Real>
-    inline Real atan (Real x)
+    JQ04_LANES_INLINE Real atan (Real x)
     {
         constexpr double kTanEighthPi = 0.41421356237309503;
         constexpr double kTanThreeEighthsPi = 2.414213562373095;
@@ -232,7 +235,7 @@ namespace generic
         division and a short chain of multiplications, which matters in the filters' Newton
         solves where every stage waits for the one before. */
     template <typename Real>
-    inline Real tanh (Real x)
+    JQ04_LANES_INLINE Real tanh (Real x)
     {
         const auto& p = kTanhP;
         const auto& q = kTanhQ;
@@ -262,10 +265,10 @@ namespace generic
 // the math library's function lane by lane.
 #define JQ04_FASTMATH_FUNCTION(name, approximation, library)                                     \
     template <typename Real>                                                                    \
-    inline Real name (Real x)                                                                   \
+    JQ04_LANES_INLINE Real name (Real x)                                                        \
     {                                                                                           \
         if constexpr (kLibmReference)                                                           \
-            return perLane (x, [] (double v) { return library; });                              \
+            return perLane (x, [] (double v) JQ04_ALWAYS_INLINE { return library; });           \
         else                                                                                    \
             return approximation;                                                               \
     }

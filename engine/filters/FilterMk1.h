@@ -25,15 +25,15 @@ public:
     /** Maps the cutoff control (0..1 useful) to Hz: 108 Hz to 13076 Hz, exponential in
         control^1.5, plus up to two octaves over the top tenth that setCutoff turns into a
         blend toward the dry input. */
-    static Real controlToCutoff (Real control);
+    JQ04_LANES_INLINE static Real controlToCutoff (Real control);
 
     /** Sets the cutoff in Hz; above 9500 Hz part of the output is the dry input. */
-    void setCutoff (Real hz);
+    JQ04_LANES_INLINE void setCutoff (Real hz);
 
     /** Sets the smoothed resonance (0..0.65) and the damping it gives. */
-    void setResonance (Real r);
+    JQ04_LANES_INLINE void setResonance (Real r);
 
-    FloatOf<Real> process (Real input);
+    JQ04_LANES_INLINE FloatOf<Real> process (Real input);
 
     Real dryBlend = 0.0;
     Real sampleRate = 44100.0;

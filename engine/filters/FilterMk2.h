@@ -53,27 +53,27 @@ public:
     /** Maps the cutoff control (0..1 useful) to Hz: 41.21 Hz through 539.6 Hz (at 0.5) to
         6252 Hz, plus up to two octaves over the top tenth that shrink as the resonance
         rises. */
-    Real controlToCutoff (Real control) const;
+    JQ04_LANES_INLINE Real controlToCutoff (Real control) const;
 
     /** Sets the cutoff in Hz; above 6252 Hz part of the output is the dry input. */
-    void setCutoff (Real hz);
+    JQ04_LANES_INLINE void setCutoff (Real hz);
 
     /** Sets the cutoff from the control and key factor, then, by amount (0..1, in
         log-frequency), moves it so that the resonance peak lands on the semitone of
         noteHz nearest to it, shifted by bendRatio. */
-    void setCutoffKeyed (Real control, Real keyFactor, Real noteHz, Real bendRatio, Real amount);
+    JQ04_LANES_INLINE void setCutoffKeyed (Real control, Real keyFactor, Real noteHz, Real bendRatio, Real amount);
 
     /** Sets R (0..1) and the feedback weights it gives. */
-    void setResonance (Real r);
+    JQ04_LANES_INLINE void setResonance (Real r);
 
-    FloatOf<Real> process (FloatOf<Real> input);
+    JQ04_LANES_INLINE FloatOf<Real> process (FloatOf<Real> input);
 
     /** Soft wall at ±stageLimit, nearly transparent below it. */
-    Real limitStage (Real value) const;
+    JQ04_LANES_INLINE Real limitStage (Real value) const;
 
     /** The peak error of kMk2ResonanceCents at a cutoff in Hz, interpolated, read with a
         clamped position. */
-    Real resonanceCents (Real hz) const;
+    JQ04_LANES_INLINE Real resonanceCents (Real hz) const;
 
     Real sampleRate = 44100.0;
     Real cutoff = 1000.0;
@@ -168,7 +168,7 @@ namespace filter_mk2
     /** The state limiter x / (1 + (|x| / knee)^exponent)^(1 / exponent), here so that the
         per-sample process inlines it. perKnee is 1 / knee, taken once per sample. */
     template <typename Real>
-    inline Real limited (Real value, Real knee, Real perKnee, Real exponent)
+    JQ04_LANES_INLINE Real limited (Real value, Real knee, Real perKnee, Real exponent)
     {
         if constexpr (isScalar<Real>)
         {
@@ -205,7 +205,7 @@ namespace filter_mk2
     /** The peak error of the cents table at cutoff / sample rate, interpolated, read with a
         clamped position. */
     template <typename Real>
-    inline Real centsAt (Real ratio)
+    JQ04_LANES_INLINE Real centsAt (Real ratio)
     {
         constexpr auto& table = kResonanceCents;
         const double last = static_cast<double> (table.size() - 1);
@@ -218,7 +218,7 @@ namespace filter_mk2
     }
 
     template <typename Real>
-    inline Real clampCutoff (Real hz, Real sampleRate)
+    JQ04_LANES_INLINE Real clampCutoff (Real hz, Real sampleRate)
     {
         // Written so that a NaN lands on the lowest cutoff.
         return select (hz >= kMinCutoffHz, lanes::min (kMaxCutoffOfRate * sampleRate, hz), Real (kMinCutoffHz));

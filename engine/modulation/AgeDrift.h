@@ -23,7 +23,7 @@ public:
     void prepare (double newSampleRate);
 
     /** Advances the three walks by one sample. */
-    void tick()
+    JQ04_LANES_INLINE void tick()
     {
         auto x = seed3;
         x = xorshift32 (x);

@@ -21,7 +21,7 @@ template <typename Real>
 using StageOf = std::conditional_t<isScalar<Real>, EnvelopeStage, IntOf<Real>>;
 
 template <typename Stage>
-inline Stage stageOf (EnvelopeStage value)
+JQ04_LANES_INLINE Stage stageOf (EnvelopeStage value)
 {
     if constexpr (std::is_same_v<Stage, EnvelopeStage>)
         return value;
@@ -30,14 +30,14 @@ inline Stage stageOf (EnvelopeStage value)
 }
 
 template <typename Stage>
-inline auto stageIs (Stage stage, EnvelopeStage value)
+JQ04_LANES_INLINE auto stageIs (Stage stage, EnvelopeStage value)
 {
     return stage == stageOf<Stage> (value);
 }
 
 /** `value` where the mask is set, `stage` elsewhere. */
 template <typename Mask, typename Stage>
-inline Stage stageWhere (Mask mask, EnvelopeStage value, Stage stage)
+JQ04_LANES_INLINE Stage stageWhere (Mask mask, EnvelopeStage value, Stage stage)
 {
     return select (mask, stageOf<Stage> (value), stage);
 }
@@ -59,7 +59,7 @@ public:
 
     /** Advances one sample and returns the new level. Every stage's step is taken only where
         the envelope was in that stage when the sample began. */
-    Real step()
+    JQ04_LANES_INLINE Real step()
     {
         const auto inAttack = stageIs (stage, EnvelopeStage::attack);
         const auto inDecay = stageIs (stage, EnvelopeStage::decay);

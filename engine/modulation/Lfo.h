@@ -13,7 +13,7 @@ class BasicLfo
 {
 public:
     /** Advances one sample and returns the triangle value in -1..1. */
-    Real tick()
+    JQ04_LANES_INLINE Real tick()
     {
         phase += increment;
         for (auto wrap = phase >= 1.0; anyOf (wrap); wrap = phase >= 1.0)

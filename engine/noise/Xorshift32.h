@@ -11,7 +11,7 @@ namespace jq04
 /** One step of the 32-bit xorshift generator with shifts 13, 17, 5, for one state or one per
     lane. Never maps a nonzero state to 0. */
 template <typename Word> requires (! std::is_signed_v<Word>) // a signed state would shift differently
-constexpr Word xorshift32 (Word state)
+JQ04_LANES_INLINE constexpr Word xorshift32 (Word state)
 {
     state = state ^ (state << 13);
     state = state ^ (state >> 17);
@@ -29,7 +29,7 @@ constexpr float uniformFromState (uint32_t state)
 /** uniformFromState in every lane, widened to double: rounding the exact integer to single
     precision and scaling by a power of two gives the same value. */
 template <int N, int W>
-inline Lanes<N, W> uniformFromState (LaneWords<N, W> state)
+JQ04_LANES_INLINE Lanes<N, W> uniformFromState (LaneWords<N, W> state)
 {
     return lanes::roundToFloat (lanes::signedToReal (state)) * 0x1p-31;
 }

@@ -30,8 +30,7 @@ public:
     double sampleRate = 44100.0;
     const SpurProfile* profile = nullptr;
     uint32_t seed = 0x1234567u;       // xorshift state of the noise
-    std::vector<float> sine;           // sin (2 pi i / 4096), i = 0..4096
-    std::vector<double> phases;        // per tone, in cycles
+    std::vector<double> phases;        // per tone, in cycles, then silenced tones up to a multiple of four
     std::vector<double> increments;    // per tone; 0 silences a tone at or above 0.47 of the rate
     std::vector<double> gains;         // per tone, linear, for lastFrequency
     double lastFrequency = -1.0;       // negative forces the gains to be recomputed
@@ -45,8 +44,15 @@ public:
         returns the noise gain. */
     static double gainsAt (const SpurProfile& profile, double frequency, double* toneGains);
 
-    /** The table every generator's tones read: what `sine` holds a copy of. */
+    /** The table every generator's tones read: sin (2 pi i / 4096), i = 0..4096. */
     static const float* sharedSine();
+
+    /** Advances `count` tones (a multiple of four) and returns the sum of their samples times
+        their gains, as sumTones does. */
+    using ToneKernel = double (*) (double* phases, const double* increments, const double* gains, const float* sine, size_t count);
+
+    /** The tone kernels of this build that this processor can run, the one process uses last. */
+    static std::vector<ToneKernel> toneKernels();
 
 private:
     void updateGains (double frequency);
@@ -58,7 +64,7 @@ private:
     noiseCoeff, noiseState and noiseGain; updateGains (stale, frequency) renews the gains of the
     stale lanes and sumTones (running) advances the tones and sums them. */
 template <typename Real, typename Spurs, typename UpdateGains, typename SumTones>
-inline FloatOf<Real> nextSpurSample (Spurs& spurs, MaskOf<Real> running, Real frequency, Real amplitude,
+JQ04_LANES_INLINE FloatOf<Real> nextSpurSample (Spurs& spurs, MaskOf<Real> running, Real frequency, Real amplitude,
                                      UpdateGains&& updateGains, SumTones&& sumTones)
 {
     const Real last = spurs.lastFrequency;
@@ -86,37 +92,65 @@ inline double addSpurs (SpurGenerator* generator, bool lanes, double out, double
     return lanes && generator != nullptr ? out + static_cast<double> (generator->process (frequency, amplitude)) : out;
 }
 
-/** Advances `count` tones and returns the sum of their samples times their gains, for one
-    generator or for one tone of several side by side. Tone k goes to partial sum k mod 4 and
-    the four are combined as (0 + 2) + (1 + 3), as every tone kernel does. A silenced tone
-    (increment 0 at phase 0) adds exactly 0. */
+// The tone sum, written once for every way of running the tones: a generator's tones four at a
+// time (sumToneGroups, the per-voice path) and one tone of several generators side by side
+// (sumTones, the lanes). Tone k goes to partial sum k mod 4, each partial sum adds its tones in
+// order, and the four are combined as (0 + 2) + (1 + 3), so both give the same bits.
+
+/** One step of tones side by side: advances each phase by its increment and adds the tone's
+    sample times its gain to sum. A silenced tone (increment 0 at phase 0) adds exactly 0. */
 template <typename Real>
-inline Real sumTones (Real* phases, const Real* increments, const Real* gains, const float* sine, size_t count)
+JQ04_LANES_INLINE void addTones (Real& phase, Real increment, Real gain, const float* sine, Real& sum)
 {
-    const auto addTone = [&] (size_t k, Real& sum)
-    {
-        // The wrap as arithmetic: the tones wrap at unrelated rates, which no branch predicts.
-        Real p = phases[k] + increments[k];
-        p -= select (p >= 1.0, Real (1.0), Real (0.0)); // 0 <= p < 2: subtracts exactly 0 or 1
-        phases[k] = p;
+    // The wrap as arithmetic: the tones wrap at unrelated rates, which no branch predicts.
+    Real p = phase + increment;
+    p -= select (p >= 1.0, Real (1.0), Real (0.0)); // 0 <= p < 2: subtracts exactly 0 or 1
+    phase = p;
 
-        const Real x = p * SpurGenerator::kSineSize;
-        const auto i = lanes::truncToIndex (x);
-        FloatOf<Real> below, step;
-        gatherWithStep (sine, i, below, step); // i < kSineSize: the table has the entry after
-        const Real s = toDouble (below) + toDouble (step) * (x - lanes::toReal (i));
-        sum += s * gains[k];
-    };
+    const Real x = p * SpurGenerator::kSineSize;
+    const auto i = lanes::truncToIndex (x);
+    FloatOf<Real> below, step;
+    gatherWithStep (sine, i, below, step); // i < kSineSize: the table has the entry after
+    const Real s = toDouble (below) + toDouble (step) * (x - lanes::toReal (i));
+    sum += s * gain;
+}
 
+template <typename Real>
+JQ04_LANES_INLINE Real combineToneSums (Real sum0, Real sum1, Real sum2, Real sum3)
+{
+    return (sum0 + sum2) + (sum1 + sum3);
+}
+
+/** Advances `count` tones and returns the sum of their samples times their gains: one tone of
+    several generators side by side in each Real. */
+template <typename Real>
+JQ04_LANES_INLINE Real sumTones (Real* phases, const Real* increments, const Real* gains, const float* sine, size_t count)
+{
     // Four tones at a time, each to its own partial sum.
     Real sums[4] = { Real (0.0), Real (0.0), Real (0.0), Real (0.0) };
     size_t k = 0;
     for (; k + 4 <= count; k += 4)
         for (size_t j = 0; j < 4; ++j)
-            addTone (k + j, sums[j]);
+            addTones (phases[k + j], increments[k + j], gains[k + j], sine, sums[j]);
     for (size_t j = 0; k + j < count; ++j)
-        addTone (k + j, sums[j]);
-    return (sums[0] + sums[2]) + (sums[1] + sums[3]);
+        addTones (phases[k + j], increments[k + j], gains[k + j], sine, sums[j]);
+    return combineToneSums (sums[0], sums[1], sums[2], sums[3]);
+}
+
+/** sumTones for the tones of one generator, four at a time in the lanes of a Lanes<4, W> (the
+    partial sums): `count` is a multiple of four. */
+template <int W>
+JQ04_LANES_INLINE double sumToneGroups (double* phases, const double* increments, const double* gains, const float* sine, size_t count)
+{
+    using Group = Lanes<4, W>;
+    Group sums (0.0);
+    for (size_t k = 0; k < count; k += 4)
+    {
+        Group phase = Group::loadFrom (phases + k);
+        addTones (phase, Group::loadFrom (increments + k), Group::loadFrom (gains + k), sine, sums);
+        phase.storeTo (phases + k);
+    }
+    return combineToneSums (sums[0], sums[1], sums[2], sums[3]);
 }
 
 } // namespace jq04

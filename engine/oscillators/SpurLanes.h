@@ -27,7 +27,7 @@ public:
     static constexpr size_t kMaxTones = 31;
 
     /** Takes a generator's state into lane i; null leaves the lane without spurs. */
-    void load (int i, const SpurGenerator* generator)
+    JQ04_LANES_INLINE void load (int i, const SpurGenerator* generator)
     {
         generators[(size_t) i] = generator;
         const SpurProfile* profile = generator != nullptr ? generator->profile : nullptr;
@@ -59,7 +59,7 @@ public:
     }
 
     /** Puts lane i's state back into the generator it was taken from. */
-    void store (int i, SpurGenerator* generator) const
+    JQ04_LANES_INLINE void store (int i, SpurGenerator* generator) const
     {
         if (generator == nullptr || generator->profile == nullptr)
             return;
@@ -77,7 +77,7 @@ public:
 
     /** out plus one sample of spurs in the lanes selected that have a generator, as
         out + SpurGenerator::process (frequency, amplitude) for each; out elsewhere. */
-    Real add (Mask lanes, Real out, Real frequency, Real amplitude)
+    JQ04_LANES_INLINE Real add (Mask lanes, Real out, Real frequency, Real amplitude)
     {
         const Mask running = lanes && hasProfile;
         if (anyOf (running))
@@ -89,12 +89,15 @@ public:
     }
 
 private:
-    FloatOf<Real> process (Mask running, Real frequency, Real amplitude)
+    JQ04_LANES_INLINE FloatOf<Real> process (Mask running, Real frequency, Real amplitude)
     {
-        const auto updateStaleGains = [this] (Mask stale, Real f) { forEachLane (stale, [&] (int i) { updateGains (i, lane (f, i)); }); };
+        const auto updateStaleGains = [this] (Mask stale, Real f) JQ04_ALWAYS_INLINE
+        {
+            forEachLane (stale, [&] (int i) JQ04_ALWAYS_INLINE { updateGains (i, lane (f, i)); });
+        };
 
         // Lanes not running stand still: their tones advance by nothing.
-        const auto sumRunningTones = [this] (Mask lanesRunning)
+        const auto sumRunningTones = [this] (Mask lanesRunning) JQ04_ALWAYS_INLINE
         {
             std::array<Real, kMaxTones> steps;
             const Real* stepsOf = increments.data();
@@ -110,7 +113,7 @@ private:
         return nextSpurSample<Real> (*this, running, frequency, amplitude, updateStaleGains, sumRunningTones);
     }
 
-    void updateGains (int i, double frequency)
+    JQ04_LANES_INLINE void updateGains (int i, double frequency)
     {
         const SpurProfile& profile = *generators[(size_t) i]->profile;
         double laneGains[kMaxTones];
@@ -140,7 +143,7 @@ private:
 
 /** A voice's spurs added to its oscillator's output, lane by lane. */
 template <typename Real>
-inline Real addSpurs (SpurLanes<Real>& spurs, MaskOf<Real> lanes, Real out, Real frequency, Real amplitude)
+JQ04_LANES_INLINE Real addSpurs (SpurLanes<Real>& spurs, MaskOf<Real> lanes, Real out, Real frequency, Real amplitude)
 {
     return spurs.add (lanes, out, frequency, amplitude);
 }

@@ -53,7 +53,7 @@ public:
         their spurs (its generator, or lanes of them) and rows what their searches found; the
         rate is that of their sets. */
     template <typename Real, typename OscillatorOf, typename Spurs>
-    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
+    JQ04_LANES_INLINE static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
                                  Real sampleRate, Real phase, Real frequency);
 
     std::shared_ptr<const Tables> tables;
@@ -66,13 +66,13 @@ template <typename Real, typename OscillatorOf, typename Spurs>
 FloatOf<Real> WavetableOsc::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
                                     Real sampleRate, Real phase, Real frequency)
 {
-    const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double f)
+    const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double f) JQ04_ALWAYS_INLINE
     {
         WavetableOsc& osc = oscillatorOf (i);
         return findCycleRows (*osc.tables, osc.tables->cycleFrequencies, g, f, osc.search);
     }, rows, lanes, sampleRate, phase, lanes::max (1.0, frequency));
 
-    forEachLane (lanes, [&] (int i) { oscillatorOf (i).fundamentalAmp = lane (read.amp, i); });
+    forEachLane (lanes, [&] (int i) JQ04_ALWAYS_INLINE { oscillatorOf (i).fundamentalAmp = lane (read.amp, i); });
     return toFloat (addSpurs (spurs, lanes, read.out, frequency, read.amp));
 }
 

@@ -73,7 +73,7 @@ public:
         their spurs (its generator, or lanes of them), rows what their searches found and latch
         their latches; the rate is that of their sets. */
     template <typename Real, typename OscillatorOf, typename Spurs>
-    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, RowCache<Real>& rows, Latch<Real> latch,
+    JQ04_LANES_INLINE static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, RowCache<Real>& rows, Latch<Real> latch,
                                  MaskOf<Real> lanes, Real sampleRate, Real phase, Real frequency, Real width);
 
     std::shared_ptr<const Tables> tables;
@@ -111,12 +111,12 @@ public:
     {
         using Mask = MaskOf<Real>;
 
-        Mask holds (Real f, Real g, Real width) const
+        JQ04_LANES_INLINE Mask holds (Real f, Real g, Real width) const
         {
             return known && f >= fFrom && f < fTo && g >= gFrom && g < gTo && width >= widthFrom && width < widthTo;
         }
 
-        void put (int i, const LaneRead& read)
+        JQ04_LANES_INLINE void put (int i, const LaneRead& read)
         {
             reads[(size_t) i] = read;
             for (int p = 0; p < 2; ++p)
@@ -141,7 +141,7 @@ public:
             setLane (known, i, true);
         }
 
-        void forget (int i)
+        JQ04_LANES_INLINE void forget (int i)
         {
             LaneRead silent {};
             for (int p = 0; p < 2; ++p)
@@ -153,7 +153,7 @@ public:
             setLane (known, i, false);
         }
 
-        void forgetAll()
+        JQ04_LANES_INLINE void forgetAll()
         {
             for (int i = 0; i < laneCount<Real>; ++i)
                 forget (i);
@@ -193,7 +193,10 @@ FloatOf<Real> WavetablePwm::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, 
 
     const Mask searched = lanes && ! rows.holds (f, g, width);
     if (anyOf (searched))
-        forEachLane (searched, [&] (int i) { rows.put (i, oscillatorOf (i).find (lane (f, i), lane (g, i), lane (width, i))); });
+        forEachLane (searched, [&] (int i) JQ04_ALWAYS_INLINE
+        {
+            rows.put (i, oscillatorOf (i).find (lane (f, i), lane (g, i), lane (width, i)));
+        });
 
     // The width is latched at the start of each cycle.
     const Mask restarts = lanes && (phase < latch.lastPhase || latch.lastPhase < 0.0);
@@ -224,20 +227,20 @@ FloatOf<Real> WavetablePwm::render (OscillatorOf&& oscillatorOf, Spurs&& spurs, 
         shiftedPhase = select (wrap, shiftedPhase - 1.0, shiftedPhase);
 
     // The same bilinear blend, over columns by wc and over the cycle pair by w, for every term.
-    const auto blend = [&] (auto&& term)
+    const auto blend = [&] (auto&& term) JQ04_ALWAYS_INLINE
     {
         return lerp (lerp (term (0, 0), term (0, 1), wc), lerp (term (1, 0), term (1, 1), wc), w);
     };
 
     const auto directPoint = readPointFor (phase);
     const auto shiftedPoint = readPointFor (shiftedPhase);
-    Real out = blend ([&] (int p, int c) { return readLevel (rows.direct[p][c], directPoint); })
-             + blend ([&] (int p, int c) { return readLevel (rows.shifted[p][c], shiftedPoint); });
-    const Real fundamental = blend ([&] (int p, int c) { return rows.amp[p][c]; });
+    Real out = blend ([&] (int p, int c) JQ04_ALWAYS_INLINE { return readLevel (rows.direct[p][c], directPoint); })
+             + blend ([&] (int p, int c) JQ04_ALWAYS_INLINE { return readLevel (rows.shifted[p][c], shiftedPoint); });
+    const Real fundamental = blend ([&] (int p, int c) JQ04_ALWAYS_INLINE { return rows.amp[p][c]; });
 
     const Mask corrected = lanes && low;
     if (anyOf (corrected))
-        forEachLane (corrected, [&] (int i)
+        forEachLane (corrected, [&] (int i) JQ04_ALWAYS_INLINE
         {
             double x = lane (out, i);
             oscillatorOf (i).addLowNoteCorrection (rows.reads[(size_t) i], lane (phase, i), lane (shiftedPhase, i), lane (w, i),

@@ -35,7 +35,7 @@ using RowOf = std::conditional_t<isScalar<Real>, const float*, std::array<const 
 inline FloatOf<double> gatherRow (const float* row, int index) { return row[index]; }
 
 template <size_t N, int W>
-inline Lanes<(int) N, W> gatherRow (const std::array<const float*, N>& rows, LaneIndices<(int) N, W> index)
+JQ04_LANES_INLINE Lanes<(int) N, W> gatherRow (const std::array<const float*, N>& rows, LaneIndices<(int) N, W> index)
 {
     Lanes<(int) N, W> r;
     for (int i = 0; i < (int) N; ++i)
@@ -56,7 +56,7 @@ struct ReadPointOf
 using ReadPoint = ReadPointOf<double>;
 
 template <typename Real>
-inline ReadPointOf<Real> readPointFor (Real phase)
+JQ04_LANES_INLINE ReadPointOf<Real> readPointFor (Real phase)
 {
     using Index = IndexOf<Real>;
     const Index mask (kWavetableCycleLength - 1);
@@ -69,7 +69,7 @@ inline ReadPointOf<Real> readPointFor (Real phase)
 /** The level read at the point, linearly interpolated (the step between the two entries is
     taken in single precision, as the table holds them). */
 template <typename Real>
-inline Real readLevel (const RowOf<Real>& level, const ReadPointOf<Real>& p)
+JQ04_LANES_INLINE Real readLevel (const RowOf<Real>& level, const ReadPointOf<Real>& p)
 {
     const FloatOf<Real> below = gatherRow (level, p.index);
     return toDouble (below) + toDouble (subtractFloats (gatherRow (level, p.next), below)) * p.frac;
@@ -83,7 +83,7 @@ inline int storedLevel (int d, int firstLevel, int levelCount)
 }
 
 template <typename Real>
-inline Real lerp (Real x, Real y, Real t)
+JQ04_LANES_INLINE Real lerp (Real x, Real y, Real t)
 {
     return x + (y - x) * t;
 }
@@ -151,12 +151,12 @@ struct CycleRowCache
     using Mask = MaskOf<Real>;
 
     /** The lanes whose f and g are in their ranges. */
-    Mask holds (Real f, Real g) const
+    JQ04_LANES_INLINE Mask holds (Real f, Real g) const
     {
         return known && f >= fFrom && f < fTo && g >= gFrom && g < gTo;
     }
 
-    void put (int i, const CycleRows& rows)
+    JQ04_LANES_INLINE void put (int i, const CycleRows& rows)
     {
         setLane (lower, i, rows.lower);
         setLane (upper, i, rows.upper);
@@ -172,13 +172,13 @@ struct CycleRowCache
         setLane (known, i, true);
     }
 
-    void forget (int i)
+    JQ04_LANES_INLINE void forget (int i)
     {
         put (i, { kSilentRow, kSilentRow, false, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, -1.0 });
         setLane (known, i, false);
     }
 
-    void forgetAll()
+    JQ04_LANES_INLINE void forgetAll()
     {
         for (int i = 0; i < laneCount<Real>; ++i)
             forget (i);
@@ -197,14 +197,14 @@ struct CycleRowCache
     alone, at or above the last the last one). f is at least 1 Hz. rowsOf (lane, g, f) finds
     a lane's rows (findCycleRows) where the cache does not hold them. */
 template <typename Real, typename RowsOf>
-inline CycleReadOf<Real> readCyclePair (RowsOf&& rowsOf, CycleRowCache<Real>& cache, MaskOf<Real> lanes, Real sampleRate,
+JQ04_LANES_INLINE CycleReadOf<Real> readCyclePair (RowsOf&& rowsOf, CycleRowCache<Real>& cache, MaskOf<Real> lanes, Real sampleRate,
                                         Real phase, Real f)
 {
     const Real g = 0.48 * sampleRate / f;
 
     const auto searched = lanes && ! cache.holds (f, g);
     if (anyOf (searched))
-        forEachLane (searched, [&] (int i) { cache.put (i, rowsOf (i, lane (g, i), lane (f, i))); });
+        forEachLane (searched, [&] (int i) JQ04_ALWAYS_INLINE { cache.put (i, rowsOf (i, lane (g, i), lane (f, i))); });
 
     Real w = 0.0;
     if (anyOf (cache.paired))

@@ -47,7 +47,7 @@ public:
     /** render for the lanes selected, oscillatorOf (lane) giving each lane's oscillator, spurs
         their spurs (its generator, or lanes of them) and rows what their searches found. */
     template <typename Real, typename OscillatorOf, typename Spurs>
-    static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
+    JQ04_LANES_INLINE static FloatOf<Real> render (OscillatorOf&& oscillatorOf, Spurs&& spurs, CycleRowCache<Real>& rows, MaskOf<Real> lanes,
                                  Real sampleRate, Real phase, Real frequency);
 
     /** The recorded frequencies of a model's triangle cycles. */
@@ -65,7 +65,7 @@ FloatOf<Real> WavetableTriangle::render (OscillatorOf&& oscillatorOf, Spurs&& sp
                                          Real sampleRate, Real phase, Real frequency)
 {
     const Real f = lanes::max (1.0, frequency);
-    const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double laneF)
+    const CycleReadOf<Real> read = readCyclePair<Real> ([&] (int i, double g, double laneF) JQ04_ALWAYS_INLINE
     {
         WavetableTriangle& osc = oscillatorOf (i);
         return findCycleRows (*osc.tables, cycleFrequencies (osc.model), g, laneF, osc.search);

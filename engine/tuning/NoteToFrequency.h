@@ -74,7 +74,7 @@ inline NoteDivision noteDivision (int key, int feetIndex)
     scaling by a power of two gives the same double as dividing by the octave's divider;
     octaves stay exact. */
 template <typename Real>
-inline Real dividedFrequency (Real ratio, double clockHz, Real divider, Real octaveScale)
+JQ04_LANES_INLINE Real dividedFrequency (Real ratio, double clockHz, Real divider, Real octaveScale)
 {
     return ratio * clockHz / divider * octaveScale;
 }
@@ -97,7 +97,7 @@ struct NoteDivisions
 };
 
 template <int N, int W>
-inline NoteDivisions<Lanes<N, W>> noteDivisions (LaneInts<N, W> key, int feetIndex)
+JQ04_LANES_INLINE NoteDivisions<Lanes<N, W>> noteDivisions (LaneInts<N, W> key, int feetIndex)
 {
     NoteDivisions<Lanes<N, W>> divisions;
     for (int i = 0; i < N; ++i)

@@ -14,10 +14,13 @@ namespace
 #define JQ04_LANE_KERNEL
 #endif
 
-// The AVX2 kernel needs all it calls inlined into it: a helper left out of line is compiled for
-// the baseline and passes lanes of four differently. Unoptimised builds inline nothing but
-// what must be, so they keep to lanes of two.
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && defined(__OPTIMIZE__)
+// The AVX2 kernel needs every function of the engine that it runs inlined into it: one left out
+// of line is compiled for the baseline and passes lanes of four differently. Flattening alone
+// does not promise that (GCC leaves some calls out at -O2 and -Os), so each of them is always
+// inlined (JQ04_LANES_INLINE, JQ04_ALWAYS_INLINE on lambdas), in every build type: a call the
+// compiler cannot inline fails the compilation, and the build checks the kernel's object for
+// anything left out of line (cmake/LaneKernelSymbols.sh).
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define JQ04_HAS_AVX2_LANES 1
 // AVX2 without FMA: a fused multiply-add would round differently from the per-voice path.
 #define JQ04_AVX2_KERNEL __attribute__ ((target ("avx2"), flatten))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Lanes.h"
+
 namespace jq04
 {
 
@@ -7,7 +9,7 @@ namespace jq04
     and its state. Used for the coupling after the filter, the key-off thump and the age
     high-pass at the output. */
 template <typename Real>
-inline Real tptHighPass (Real input, Real g, Real& state)
+JQ04_LANES_INLINE Real tptHighPass (Real input, Real g, Real& state)
 {
     // g / (1 + g) first: it depends on the coefficient only, so the division runs ahead of
     // the input instead of waiting for it.

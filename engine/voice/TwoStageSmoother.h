@@ -11,7 +11,7 @@ template <typename Real>
 struct BasicTwoStageSmoother
 {
     /** Moves both stages one sample toward the target; returns the second stage. */
-    Real advance (Real target, Real coeff)
+    JQ04_LANES_INLINE Real advance (Real target, Real coeff)
     {
         stage1 += (target - stage1) * coeff;
         stage2 += (stage1 - stage2) * coeff;

@@ -68,7 +68,7 @@ public:
 
     /** Per lane, whether its voice is sounding (rendered) or keeps an idle filter ringing. Lanes
         at or beyond `count` are neither: their voices stand still but for their LFOs. */
-    void modes (int count, Mask& rendered, Mask& ringing) const
+    JQ04_LANES_INLINE void modes (int count, Mask& rendered, Mask& ringing) const
     {
         Mask inUse (false);
         for (int i = 0; i < N; ++i)
@@ -103,27 +103,27 @@ public:
         restoreStates (saved, rendered, filtered);
     }
 
-    Mask keyHeld() const { return held; }
+    JQ04_LANES_INLINE Mask keyHeld() const { return held; }
 
-    Voice& voiceAt (int i) { return *voices[(size_t) i]; }
+    JQ04_LANES_INLINE Voice& voiceAt (int i) { return *voices[(size_t) i]; }
 
-    SpurLanes<Real>& activeSpurs() { return spurs; }
+    JQ04_LANES_INLINE SpurLanes<Real>& activeSpurs() { return spurs; }
 
-    NoteDivisions<Real> noteDivision (int feet) const
+    JQ04_LANES_INLINE NoteDivisions<Real> noteDivision (int feet) const
     {
         if (feet == soundingFeet)
             return atSoundingFeet;
         return feet == 2 ? atEightFeet : noteDivisions (currentKey, feet);
     }
 
-    CycleRowCache<Real>& cycleRows() { return rows; }
-    typename WavetablePwm::RowCache<Real>& pwmRows() { return pwmRowCache; }
-    WavetablePwm::Latch<Real> pwmLatch() { return { pwmLastPhase, pwmLatchedWidth, pwmQuantisedWidth }; }
+    JQ04_LANES_INLINE CycleRowCache<Real>& cycleRows() { return rows; }
+    JQ04_LANES_INLINE typename WavetablePwm::RowCache<Real>& pwmRows() { return pwmRowCache; }
+    JQ04_LANES_INLINE WavetablePwm::Latch<Real> pwmLatch() { return { pwmLastPhase, pwmLatchedWidth, pwmQuantisedWidth }; }
 
     /** latchOscillatorModel for the voices the mask selects. A change of model prepares the
         voice's spur generators afresh: their lane goes back into the voice before, and comes
         from it again after; the rows of the old sets are forgotten. */
-    void latchOscillatorModels (Mask mask)
+    JQ04_LANES_INLINE void latchOscillatorModels (Mask mask)
     {
         // Only a voice whose oscillators or noise colour are of the other model has anything to do.
         const Mask latched = oscModel == Int (1);
@@ -131,7 +131,7 @@ public:
         if (! anyOf (changes))
             return;
 
-        forEachLane (changes, [this] (int i)
+        forEachLane (changes, [this] (int i) JQ04_ALWAYS_INLINE
         {
             Voice& voice = *voices[(size_t) i];
             const bool mk2 = oscModel[i] == 1;
@@ -151,9 +151,9 @@ public:
     }
 
     template <typename Function>
-    void forEachVoice (Mask mask, Function&& f)
+    JQ04_LANES_INLINE void forEachVoice (Mask mask, Function&& f)
     {
-        forEachLane (mask, [&] (int i) { f (*voices[(size_t) i], i); });
+        forEachLane (mask, [&] (int i) JQ04_ALWAYS_INLINE { f (*voices[(size_t) i], i); });
     }
 
     // The per-sample state of the voices, as Voice names it.
@@ -220,7 +220,7 @@ private:
     // Each state at its own alignment: a vector split across cache lines, or stored and loaded
     // again at another offset, stalls.
     template <typename Field>
-    static constexpr size_t alignedOffset (size_t at, const Field&)
+    JQ04_LANES_INLINE static constexpr size_t alignedOffset (size_t at, const Field&)
     {
         return (at + alignof (Field) - 1) / alignof (Field) * alignof (Field);
     }
@@ -230,7 +230,7 @@ private:
     JQ04_LANES_INLINE void saveStates (std::byte* saved)
     {
         size_t at = 0;
-        const auto take = [&] (auto& field, auto&)
+        const auto take = [&] (auto& field, auto&) JQ04_ALWAYS_INLINE
         {
             at = alignedOffset (at, field);
             std::memcpy (saved + at, &field, sizeof (field));
@@ -243,9 +243,9 @@ private:
     JQ04_LANES_INLINE void restoreStates (const std::byte* saved, Mask rendered, Mask filtered)
     {
         size_t at = 0;
-        const auto putBackOutside = [&] (Mask inside)
+        const auto putBackOutside = [&] (Mask inside) JQ04_ALWAYS_INLINE
         {
-            return [&, inside] (auto& field, auto&)
+            return [&, inside] (auto& field, auto&) JQ04_ALWAYS_INLINE
             {
                 std::remove_reference_t<decltype (field)> before;
                 at = alignedOffset (at, field);

@@ -62,11 +62,11 @@ struct VoiceRender
     static constexpr double kMk2FullResonance = 0.95;
     static constexpr double kMk2KeyTuneStart = 0.92;
 
-    static int feetIndex (int feet) { return std::clamp (feet - 1, 0, 3); }
+    JQ04_LANES_INLINE static int feetIndex (int feet) { return std::clamp (feet - 1, 0, 3); }
 
     /** A voice whose envelope is idle and whose gate has fallen to kVoiceIdleLevel or below is
         idle: the processor stops rendering it. */
-    static Mask isIdle (const V& v)
+    JQ04_LANES_INLINE static Mask isIdle (const V& v)
     {
         return stageIs (v.envelope.stage, EnvelopeStage::idle) && v.gateLevel <= kVoiceIdleLevel;
     }
@@ -75,7 +75,7 @@ struct VoiceRender
         each sample), so that its next note starts on a filter that already rings: a Mark II
         filter near self-oscillation, not in a crossfade, and not tracking the key by the
         partial amount alone. */
-    static Mask keepsFilterRinging (const V& v)
+    JQ04_LANES_INLINE static Mask keepsFilterRinging (const V& v)
     {
         // The model first: every idle Mark I slot asks this each sample.
         const Mask markII = v.filterModel == Int (1);
@@ -89,7 +89,7 @@ struct VoiceRender
 
     /** One output sample: envelope, LFOs, filtered source, VCA, thump, crossfade and output
         shaping. Lanes in idleTick get the idle tick instead (an envelope level of 0). */
-    static Float renderSample (V& v, Mask idleTick, Mask filtered)
+    JQ04_LANES_INLINE static Float renderSample (V& v, Mask idleTick, Mask filtered)
     {
         const auto& settings = v.settings;
 
@@ -170,7 +170,8 @@ struct VoiceRender
     }
 
     /** One sample of the filtered oscillator (or noise) after the coupling high-pass. */
-    static Float renderFiltered (V& v, Real env, Real lfoValue, Real lfoUni, Real pwmLfoValue, Mask idleTick, Mask filtered)
+    JQ04_LANES_INLINE static Float renderFiltered (V& v, Real env, Real lfoValue, Real lfoUni, Real pwmLfoValue, Mask idleTick,
+                                                   Mask filtered)
     {
         const auto& settings = v.settings;
         const Real age = v.drift.age;
@@ -209,7 +210,7 @@ struct VoiceRender
         if (anyOf (sourced))
         {
             if (v.noiseMode)
-                v.forEachVoice (sourced, [&] (Voice& voice, int i) { setLane (source, i, nextNoise (voice)); });
+                v.forEachVoice (sourced, [&] (Voice& voice, int i) JQ04_ALWAYS_INLINE { setLane (source, i, nextNoise (voice)); });
             else
                 source = stepOscillator (v, sourced);
         }
@@ -288,7 +289,7 @@ struct VoiceRender
 
     /** Glides the frequency, advances the phase and renders the chosen wave, in the lanes of
         `sourced` only. */
-    static Float stepOscillator (V& v, Mask sourced)
+    JQ04_LANES_INLINE static Float stepOscillator (V& v, Mask sourced)
     {
         auto& bank = v.oscillators;
 
@@ -312,10 +313,13 @@ struct VoiceRender
     }
 
     /** The chosen wave at the phase and frequency, in the lanes of `sourced`. */
-    static Float renderWave (V& v, Mask sourced, Real phase, Real frequency)
+    JQ04_LANES_INLINE static Float renderWave (V& v, Mask sourced, Real phase, Real frequency)
     {
         auto& bank = v.oscillators;
-        const auto ofLane = [&v] (auto member) { return [&v, member] (int i) -> auto& { return v.voiceAt (i).oscillators.*member; }; };
+        const auto ofLane = [&v] (auto member) JQ04_ALWAYS_INLINE
+        {
+            return [&v, member] (int i) JQ04_ALWAYS_INLINE -> auto& { return v.voiceAt (i).oscillators.*member; };
+        };
 
         auto&& spurs = v.activeSpurs();
         auto&& rows = v.cycleRows();
@@ -341,22 +345,22 @@ struct VoiceRender
     class OutsideLanes
     {
     public:
-        explicit OutsideLanes (Mask lanesInside, States&... statesToKeep)
+        JQ04_LANES_INLINE explicit OutsideLanes (Mask lanesInside, States&... statesToKeep)
             : inside (lanesInside), states (statesToKeep...)
         {
             if (! allOf (inside))
                 saved.emplace (statesToKeep...);
         }
 
-        void restore()
+        JQ04_LANES_INLINE void restore()
         {
             if (! saved)
                 return;
 
-            [this]<size_t... I> (std::index_sequence<I...>)
+            [this]<size_t... I> (std::index_sequence<I...>) JQ04_ALWAYS_INLINE
             {
                 (forEachField (std::get<I> (states), std::get<I> (*saved),
-                               [this] (auto& field, auto& before) { restoreLanes (! inside, field, before); }), ...);
+                               [this] (auto& field, auto& before) JQ04_ALWAYS_INLINE { restoreLanes (! inside, field, before); }), ...);
             } (std::index_sequence_for<States...>());
         }
 

@@ -63,5 +63,17 @@ TEST_P (LanePathTest, RendersWhatTheVoicesRenderOneAtATime)
     EXPECT_EQ (firstDifference (expected, play (scenario)), "") << "the processor's own choice of path";
 }
 
+// A build whose kernel left lanes of four out would compare only the lanes of two above.
+TEST (LanePath, HasLanesOfFourWhereTheProcessorHasAvx2)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "no AVX2 on this processor";
+    EXPECT_EQ (jq04::LanePath::available (jq04::VoicePath::lanesOfFour), jq04::VoicePath::lanesOfFour);
+#else
+    GTEST_SKIP() << "lanes of four are built for x86-64 only";
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P (Scenarios, LanePathTest, testing::ValuesIn (jq04test::processorScenarios()),
                           [] (const testing::TestParamInfo<ProcessorScenario>& param) { return param.param.name; });

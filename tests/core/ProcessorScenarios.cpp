@@ -215,6 +215,19 @@ std::vector<ProcessorScenario> processorScenarios()
             chordAndRelease (s, 60);
         } });
 
+        // The PWM wave's read is the longest of the waves: four voices of it fill a group of four lanes.
+        list.push_back ({ "PwmChord" + model, [poly, markII] (ProcessorSession& s)
+        {
+            poly (s, markII);
+            s.set ("wave", 0.0f);
+            for (int i = 0; i < 4; ++i)
+                s.noteOn (48 + 4 * i, 5 * i);
+            s.render (kSecond / 4);
+            for (int i = 0; i < 4; ++i)
+                s.noteOff (48 + 4 * i, 9 * i);
+            s.render (kSecond / 4);
+        } });
+
         list.push_back ({ "AgeOne" + model, [poly, markII] (ProcessorSession& s)
         {
             poly (s, markII);

@@ -4,7 +4,9 @@
 #include "HostedPlugin.h"
 #include "PitchMeter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -106,6 +108,33 @@ TEST_F (HostPlaybackTest, APolyChordSoundsAllEightVoices)
     {
         const double f = 440.0 * std::pow (2.0, (key - 69) / 12.0);
         EXPECT_GT (magnitudeAt (audio, 4800, f * 0.99973), 0.01) << "key " << key;
+    }
+}
+
+// Four voices fill a group of four lanes (where the processor has AVX2, lanes of four): each
+// wave's read runs in the lane kernel of the bundle as built, whatever its build type.
+TEST_F (HostPlaybackTest, EveryWavePlaysAFourNoteChord)
+{
+    const std::pair<const char*, float> waves[] = {
+        { "PWM", 0.0f }, { "Pulse", 0.25f }, { "Square", 0.5f }, { "Sawtooth", 0.75f }, { "Triangle", 1.0f },
+    };
+    const int keys[] = { 48, 52, 55, 59 };
+    for (const auto& [wave, value] : waves)
+    {
+        SCOPED_TRACE (wave);
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        set (*plugin, "Voice Mode", 1.0f);
+        set (*plugin, "Wave", value);
+        set (*plugin, "Noise Floor", 0.0f);
+
+        const auto audio = play (*plugin, { 48, 52, 55, 59 }, 0.5);
+        EXPECT_TRUE (std::all_of (audio.begin(), audio.end(), [] (float x) { return std::isfinite (x); }));
+        for (int key : keys)
+        {
+            const double f = 440.0 * std::pow (2.0, (key - 69) / 12.0);
+            EXPECT_GT (magnitudeAt (audio, 4800, f * 0.99973), 0.004) << "key " << key; // the pulse's is the weakest
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -149,8 +150,8 @@ TEST (SpurGenerator, EveryToneReadsItsSineAndTheSilencedStayAtZero)
                     phases[k] -= 1.0;
                 const double x = phases[k] * SpurGenerator::kSineSize;
                 const auto i = static_cast<size_t> (x);
-                const double s = static_cast<double> (spurs.sine[i])
-                               + static_cast<double> (spurs.sine[i + 1] - spurs.sine[i]) * (x - static_cast<double> (i));
+                const float* sine = SpurGenerator::sharedSine();
+                const double s = static_cast<double> (sine[i]) + static_cast<double> (sine[i + 1] - sine[i]) * (x - static_cast<double> (i));
                 expected += s * spurs.gains[k] * a;
             }
 
@@ -166,6 +167,40 @@ TEST (SpurGenerator, EveryToneReadsItsSineAndTheSilencedStayAtZero)
             }
         }
     }
+}
+
+// Every tone kernel of this build that the processor can run, not only the one process picks,
+// gives the very bits of the tone sum the lanes take, for every tone count a profile can have:
+// a generator keeps its tones padded to a multiple of four with silenced ones.
+TEST (SpurGenerator, EveryToneKernelGivesTheBitsOfTheLanesToneSum)
+{
+    uint32_t state = 0x2545f491u;
+    const auto next = [&state] { state = state * 1664525u + 1013904223u; return static_cast<double> (state >> 8) * 0x1p-24; };
+
+    const auto kernels = SpurGenerator::toneKernels();
+    ASSERT_FALSE (kernels.empty());
+    for (size_t k = 0; k < kernels.size(); ++k)
+        for (size_t count = 1; count <= 31; ++count)
+        {
+            const size_t padded = (count + 3) / 4 * 4;
+            std::vector<double> phases (padded, 0.0), increments (padded, 0.0), gains (padded, 0.0);
+            for (size_t t = 0; t < count; ++t)
+            {
+                const bool silenced = t % 5 == 3;
+                phases[t] = silenced ? 0.0 : next();
+                increments[t] = silenced ? 0.0 : 0.47 * next();
+                gains[t] = std::pow (10.0, -4.0 * next());
+            }
+
+            std::vector<double> expectedPhases = phases;
+            for (int n = 0; n < 200; ++n)
+            {
+                const double expected = sumTones (expectedPhases.data(), increments.data(), gains.data(), SpurGenerator::sharedSine(), count);
+                const double actual = kernels[k] (phases.data(), increments.data(), gains.data(), SpurGenerator::sharedSine(), padded);
+                ASSERT_EQ (std::bit_cast<uint64_t> (actual), std::bit_cast<uint64_t> (expected)) << "kernel " << k << ", " << count << " tones, sample " << n;
+                ASSERT_EQ (phases, expectedPhases) << "kernel " << k << ", " << count << " tones, sample " << n;
+            }
+        }
 }
 
 TEST (SpurProfiles, HoldTheMeasuredData)
