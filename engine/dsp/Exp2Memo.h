@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FastMath.h"
+#include "dsp/FieldList.h"
 
 #include <limits>
 
@@ -30,16 +31,16 @@ public:
     // Public for the lanes' copies.
     Real argument = std::numeric_limits<double>::quiet_NaN();
     Real value = std::numeric_limits<double>::quiet_NaN();
+
+    /** Every field, in order, for the lanes' copies. */
+    JQ04_LANES_INLINE auto fields()
+    {
+        return std::tie (argument, value);
+    }
 };
 
-/** Calls visit (a's field, b's field) for both fields of two memos of any number types. */
-template <typename A, typename B, typename Visit>
-JQ04_LANES_INLINE void forEachField (BasicExp2Memo<A>& a, BasicExp2Memo<B>& b, Visit&& visit)
-{
-    visit (a.argument, b.argument);
-    visit (a.value, b.value);
-}
-
 using Exp2Memo = BasicExp2Memo<double>;
+
+static_assert (listedMemberCount<Exp2Memo> == memberCount<Exp2Memo>, "every member of the memo is in its field list");
 
 } // namespace jq04

@@ -3,6 +3,7 @@
 #include "dsp/LanePack.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -62,12 +63,16 @@ template <typename T, typename U> requires requires (T t) { t.set (0, U {}); }
 JQ04_LANES_INLINE void setLane (T& x, int i, U value) { x.set (i, value); }
 
 /** One voice's value into lane i of a field, and back. A field of the value's own type is a
-    setting that all lanes share. */
+    setting that all lanes share: their voices must agree on it (a debug build checks that the
+    lanes after the first bring the value the first did), or the last lane's would win. */
 template <typename Field, typename Value>
 JQ04_LANES_INLINE void loadLane (Field& field, int i, Value value)
 {
     if constexpr (std::is_same_v<Field, Value>)
+    {
+        assert ((i == 0 || field == value) && "the voices of a group of lanes share this setting");
         field = value;
+    }
     else if constexpr (std::is_enum_v<Value>)
         field.set (i, static_cast<int64_t> (value));
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FastMath.h"
+#include "dsp/FieldList.h"
 #include "dsp/Lanes.h"
 
 #include <cmath>
@@ -47,27 +48,20 @@ public:
 
     // cutoff / sampleRate that gainP and gainQ were computed for; public for the lanes' copies.
     Real tangentRatio = -1.0;
-};
 
-/** Calls visit (a's field, b's field) for every field of two filters of any number types. */
-template <typename A, typename B, typename Visit>
-JQ04_LANES_INLINE void forEachField (BasicFilterMk1<A>& a, BasicFilterMk1<B>& b, Visit&& visit)
-{
-    visit (a.dryBlend, b.dryBlend);
-    visit (a.sampleRate, b.sampleRate);
-    visit (a.cutoff, b.cutoff);
-    visit (a.gainP, b.gainP);
-    visit (a.gainQ, b.gainQ);
-    visit (a.resonance, b.resonance);
-    visit (a.damping, b.damping);
-    visit (a.state1, b.state1);
-    visit (a.state2, b.state2);
-    visit (a.tangentRatio, b.tangentRatio);
-}
+    /** Every field, in order, for the lanes' copies. */
+    JQ04_LANES_INLINE auto fields()
+    {
+        return std::tie (dryBlend, sampleRate, cutoff, gainP, gainQ, resonance, damping, state1,
+                         state2, tangentRatio);
+    }
+};
 
 // The per-voice filter is compiled once, in its own translation unit.
 extern template class BasicFilterMk1<double>;
 using FilterMk1 = BasicFilterMk1<double>;
+
+static_assert (listedMemberCount<FilterMk1> == memberCount<FilterMk1>, "every member of the filter is in its field list");
 
 namespace filter_mk1
 {

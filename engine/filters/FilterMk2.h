@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FastMath.h"
+#include "dsp/FieldList.h"
 #include "dsp/Lanes.h"
 
 #include <array>
@@ -104,42 +105,27 @@ public:
         Real bendRatio = 0.0;
         Real sampleRate = 0.0;
         Real warped = 0.0;
+
+        JQ04_LANES_INLINE auto fields() { return std::tie (semitones, noteHz, bendRatio, sampleRate, warped); }
     };
     KeyedTarget keyedTarget;
-};
 
-/** Calls visit (a's field, b's field) for every field of two filters of any number types. */
-template <typename A, typename B, typename Visit>
-JQ04_LANES_INLINE void forEachField (BasicFilterMk2<A>& a, BasicFilterMk2<B>& b, Visit&& visit)
-{
-    visit (a.sampleRate, b.sampleRate);
-    visit (a.cutoff, b.cutoff);
-    visit (a.g, b.g);
-    visit (a.dryBlend, b.dryBlend);
-    visit (a.resonance, b.resonance);
-    visit (a.feedback, b.feedback);
-    visit (a.outputFeedback, b.outputFeedback);
-    visit (a.noiseLevel, b.noiseLevel);
-    visit (a.noiseSeed, b.noiseSeed);
-    visit (a.drive, b.drive);
-    visit (a.stageLimit, b.stageLimit);
-    visit (a.iterations, b.iterations);
-    visit (a.limitExponent, b.limitExponent);
-    visit (a.state1, b.state1);
-    visit (a.state2, b.state2);
-    visit (a.state3, b.state3);
-    visit (a.state4, b.state4);
-    visit (a.tangentRatio, b.tangentRatio);
-    visit (a.keyedTarget.semitones, b.keyedTarget.semitones);
-    visit (a.keyedTarget.noteHz, b.keyedTarget.noteHz);
-    visit (a.keyedTarget.bendRatio, b.keyedTarget.bendRatio);
-    visit (a.keyedTarget.sampleRate, b.keyedTarget.sampleRate);
-    visit (a.keyedTarget.warped, b.keyedTarget.warped);
-}
+    /** Every field, in order, for the lanes' copies. */
+    JQ04_LANES_INLINE auto fields()
+    {
+        return std::tie (sampleRate, cutoff, g, dryBlend, resonance, feedback, outputFeedback,
+                         noiseLevel, noiseSeed, drive, stageLimit, iterations, limitExponent,
+                         state1, state2, state3, state4, tangentRatio, keyedTarget);
+    }
+};
 
 // The per-voice filter is compiled once, in its own translation unit.
 extern template class BasicFilterMk2<double>;
 using FilterMk2 = BasicFilterMk2<double>;
+
+static_assert (listedMemberCount<FilterMk2> == memberCount<FilterMk2>, "every member of the filter is in its field list");
+static_assert (listedMemberCount<FilterMk2::KeyedTarget> == memberCount<FilterMk2::KeyedTarget>,
+               "every member of the key tuning's target is in its field list");
 
 namespace filter_mk2
 {

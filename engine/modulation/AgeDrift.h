@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FieldList.h"
 #include "dsp/Lanes.h"
 #include "noise/Xorshift32.h"
 
@@ -46,31 +47,25 @@ public:
     WordOf<Real> seed3 = 0x1234567u;
     bool seeded = false;
 
+    /** Every field that a voice's per-sample path reads and writes, in order, for the lanes'
+        copies. */
+    JQ04_LANES_INLINE auto fields()
+    {
+        return std::tie (age, offset, walk1, coeff1, norm1, walk2, coeff2, norm2, walk3, coeff3,
+                         norm3, seed3);
+    }
+
+    /** The rest, which the lanes leave in the voice: the rate, the noise floor's loop position
+        and the seeding state. */
+    JQ04_LANES_INLINE auto fieldsLeftOut() { return std::tie (sampleRate, loopPosition, loopStep, seeded); }
+
 private:
     void seedFromRandomSource();
 };
 
-/** Calls visit (a's field, b's field) for the fields of two drifts of any number types that a
-    voice's per-sample path reads and writes (not the noise floor's loop position, nor the
-    seeding state). */
-template <typename A, typename B, typename Visit>
-JQ04_LANES_INLINE void forEachField (BasicAgeDrift<A>& a, BasicAgeDrift<B>& b, Visit&& visit)
-{
-    visit (a.age, b.age);
-    visit (a.offset, b.offset);
-    visit (a.walk1, b.walk1);
-    visit (a.coeff1, b.coeff1);
-    visit (a.norm1, b.norm1);
-    visit (a.walk2, b.walk2);
-    visit (a.coeff2, b.coeff2);
-    visit (a.norm2, b.norm2);
-    visit (a.walk3, b.walk3);
-    visit (a.coeff3, b.coeff3);
-    visit (a.norm3, b.norm3);
-    visit (a.seed3, b.seed3);
-}
-
 extern template class BasicAgeDrift<double>;
 using AgeDrift = BasicAgeDrift<double>;
+
+static_assert (listedMemberCount<AgeDrift> == memberCount<AgeDrift>, "every member of the drift is in its field list");
 
 } // namespace jq04

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FieldList.h"
 #include "dsp/Lanes.h"
 
 #include <type_traits>
@@ -116,27 +117,18 @@ public:
     Real releaseCoeff = 0.0;
     Real attackTarget = 1.5;
     bool loop = false;
-};
 
-/** Calls visit (a's field, b's field) for every field of two envelopes of any number types. */
-template <typename A, typename B, typename Visit>
-JQ04_LANES_INLINE void forEachField (BasicEnvelope<A>& a, BasicEnvelope<B>& b, Visit&& visit)
-{
-    visit (a.sampleRate, b.sampleRate);
-    visit (a.stage, b.stage);
-    visit (a.level, b.level);
-    visit (a.attack, b.attack);
-    visit (a.decay, b.decay);
-    visit (a.sustain, b.sustain);
-    visit (a.release, b.release);
-    visit (a.attackCoeff, b.attackCoeff);
-    visit (a.decayCoeff, b.decayCoeff);
-    visit (a.releaseCoeff, b.releaseCoeff);
-    visit (a.attackTarget, b.attackTarget);
-    visit (a.loop, b.loop);
-}
+    /** Every field, in order, for the lanes' copies. */
+    JQ04_LANES_INLINE auto fields()
+    {
+        return std::tie (sampleRate, stage, level, attack, decay, sustain, release, attackCoeff,
+                         decayCoeff, releaseCoeff, attackTarget, loop);
+    }
+};
 
 extern template class BasicEnvelope<double>;
 using Envelope = BasicEnvelope<double>;
+
+static_assert (listedMemberCount<Envelope> == memberCount<Envelope>, "every member of the envelope is in its field list");
 
 } // namespace jq04

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FieldList.h"
 #include "dsp/Lanes.h"
 
 namespace jq04
@@ -28,18 +29,16 @@ public:
     Real rate = 5.0;       // Hz
     Real increment = 0.0;  // phase advance per sample
     Real phase = 0.0;      // 0..1
+
+    /** Every field, in order, for the lanes' copies. */
+    JQ04_LANES_INLINE auto fields()
+    {
+        return std::tie (sampleRate, rate, increment, phase);
+    }
 };
 
-/** Calls visit (a's field, b's field) for every field of two LFOs of any number types. */
-template <typename A, typename B, typename Visit>
-JQ04_LANES_INLINE void forEachField (BasicLfo<A>& a, BasicLfo<B>& b, Visit&& visit)
-{
-    visit (a.sampleRate, b.sampleRate);
-    visit (a.rate, b.rate);
-    visit (a.increment, b.increment);
-    visit (a.phase, b.phase);
-}
-
 using Lfo = BasicLfo<double>;
+
+static_assert (listedMemberCount<Lfo> == memberCount<Lfo>, "every member of the LFO is in its field list");
 
 } // namespace jq04

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FieldList.h"
 #include "dsp/Lanes.h"
 
 namespace jq04
@@ -16,20 +17,16 @@ struct BasicOutputStage
     Real highPassHz = 0.72;
     Real highPassCoeff = 0.0;  // tan (pi * highPassHz / rate)
     Real highPassState = 0.0;
+
+    /** Every field, in order, for the lanes' copies. */
+    JQ04_LANES_INLINE auto fields()
+    {
+        return std::tie (sampleRate, gain, saturation, highPassHz, highPassCoeff, highPassState);
+    }
 };
 
-/** Calls visit (a's field, b's field) for every field of two output stages of any number types. */
-template <typename A, typename B, typename Visit>
-JQ04_LANES_INLINE void forEachField (BasicOutputStage<A>& a, BasicOutputStage<B>& b, Visit&& visit)
-{
-    visit (a.sampleRate, b.sampleRate);
-    visit (a.gain, b.gain);
-    visit (a.saturation, b.saturation);
-    visit (a.highPassHz, b.highPassHz);
-    visit (a.highPassCoeff, b.highPassCoeff);
-    visit (a.highPassState, b.highPassState);
-}
-
 using OutputStage = BasicOutputStage<double>;
+
+static_assert (listedMemberCount<OutputStage> == memberCount<OutputStage>, "every member of the output stage is in its field list");
 
 } // namespace jq04

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FieldList.h"
 #include "dsp/Lanes.h"
 
 namespace jq04
@@ -27,16 +28,16 @@ struct BasicTwoStageSmoother
 
     Real stage1 = 0.0;
     Real stage2 = 0.0;
+
+    /** Every field, in order, for the lanes' copies. */
+    JQ04_LANES_INLINE auto fields()
+    {
+        return std::tie (stage1, stage2);
+    }
 };
 
-/** Calls visit (a's field, b's field) for both stages of two smoothers of any number types. */
-template <typename A, typename B, typename Visit>
-JQ04_LANES_INLINE void forEachField (BasicTwoStageSmoother<A>& a, BasicTwoStageSmoother<B>& b, Visit&& visit)
-{
-    visit (a.stage1, b.stage1);
-    visit (a.stage2, b.stage2);
-}
-
 using TwoStageSmoother = BasicTwoStageSmoother<double>;
+
+static_assert (listedMemberCount<TwoStageSmoother> == memberCount<TwoStageSmoother>, "every member of the smoother is in its field list");
 
 } // namespace jq04

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FieldList.h"
 #include "dsp/Lanes.h"
 
 namespace jq04
@@ -19,22 +20,17 @@ struct BasicVcaStage
     Real thumpCoeff = 0.0;    // tan (pi * 10 Hz / rate)
     Real thumpState1 = 0.0;
     Real thumpState2 = 0.0;
+
+    /** Every field, in order, for the lanes' copies. */
+    JQ04_LANES_INLINE auto fields()
+    {
+        return std::tie (sampleRate, level1, level2, coeff, coeffMk1, thumpCoeff, thumpState1,
+                         thumpState2);
+    }
 };
 
-/** Calls visit (a's field, b's field) for every field of two VCA stages of any number types. */
-template <typename A, typename B, typename Visit>
-JQ04_LANES_INLINE void forEachField (BasicVcaStage<A>& a, BasicVcaStage<B>& b, Visit&& visit)
-{
-    visit (a.sampleRate, b.sampleRate);
-    visit (a.level1, b.level1);
-    visit (a.level2, b.level2);
-    visit (a.coeff, b.coeff);
-    visit (a.coeffMk1, b.coeffMk1);
-    visit (a.thumpCoeff, b.thumpCoeff);
-    visit (a.thumpState1, b.thumpState1);
-    visit (a.thumpState2, b.thumpState2);
-}
-
 using VcaStage = BasicVcaStage<double>;
+
+static_assert (listedMemberCount<VcaStage> == memberCount<VcaStage>, "every member of the VCA stage is in its field list");
 
 } // namespace jq04

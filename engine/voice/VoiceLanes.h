@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FieldList.h"
 #include "oscillators/SpurLanes.h"
 #include "voice/Voice.h"
 #include "voice/VoiceRender.h"
@@ -7,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 
 namespace jq04
 {
@@ -32,6 +34,10 @@ public:
     /** Takes the state of the voices (one per lane) into the lanes. */
     void load (const std::array<Voice*, N>& voicesToRender)
     {
+        // A member that none of the lists names would keep its default in every lane.
+        static_assert (fieldCount<decltype (everyMember (*this))> == memberCount<VoiceLanes> - 1 + memberCount<Oscillators>,
+                       "every member of the lanes is in their lists");
+
         voices = voicesToRender;
         settings = voices[0]->settings;
         rows.forgetAll();
@@ -40,12 +46,13 @@ public:
         for (int i = 0; i < N; ++i)
         {
             Voice& voice = *voices[(size_t) i];
-            forEachState (*this, voice, [i] (auto& field, auto& value) { loadLane (field, i, value); });
+            const auto intoLane = [i] (auto& field, auto& value) { loadLane (field, i, value); };
+            forEachState (voice, intoLane);
             held.set (i, voice.keyHeld());
             oscillatorsMk2.set (i, voice.oscillators.model);
             noiseColourMk2.set (i, voice.noise.colourMk2);
             spurs.load (i, voice.activeSpurs());
-            forEachLatchField (*this, voice, [i] (auto& field, auto& value) { loadLane (field, i, value); });
+            forEachPair (latchState (*this), latchState (voice), intoLane);
         }
 
         // The keys change only between loads: their divisions at the footage and at 8'.
@@ -60,9 +67,10 @@ public:
         for (int i = 0; i < N; ++i)
         {
             Voice& voice = *voices[(size_t) i];
-            forEachState (*this, voice, [i] (auto& field, auto& value) { storeLane (value, i, field); });
+            const auto fromLane = [i] (auto& field, auto& value) { storeLane (value, i, field); };
+            forEachState (voice, fromLane);
             spurs.store (i, voice.activeSpurs());
-            forEachLatchField (*this, voice, [i] (auto& field, auto& value) { storeLane (value, i, field); });
+            forEachPair (latchState (*this), latchState (voice), fromLane);
         }
     }
 
@@ -236,8 +244,8 @@ private:
             std::memcpy (saved + at, &field, sizeof (field));
             at += sizeof (field);
         };
-        forEachSampleState (*this, *this, take);
-        forEachFilteredState (*this, *this, take);
+        forEachPair (sampleState (*this), sampleState (*this), take);
+        forEachPair (filteredState (*this), filteredState (*this), take);
     }
 
     JQ04_LANES_INLINE void restoreStates (const std::byte* saved, Mask rendered, Mask filtered)
@@ -254,75 +262,62 @@ private:
                 restoreLanes (! inside, field, before);
             };
         };
-        forEachSampleState (*this, *this, putBackOutside (rendered));
-        forEachFilteredState (*this, *this, putBackOutside (filtered));
+        forEachPair (sampleState (*this), sampleState (*this), putBackOutside (rendered));
+        forEachPair (filteredState (*this), filteredState (*this), putBackOutside (filtered));
     }
 
-    // The state that only a rendered sample advances (not the idle tick).
-    template <typename A, typename B, typename Visit>
-    JQ04_LANES_INLINE static void forEachSampleState (A& a, B& b, Visit&& visit)
+    // The state that only a rendered sample advances (not the idle tick), of the lanes or of a
+    // voice: both name it alike.
+    template <typename State>
+    JQ04_LANES_INLINE static auto sampleState (State& s)
     {
-        forEachField (a.drift, b.drift, visit);
-        forEachField (a.envelope, b.envelope, visit);
-        forEachField (a.vca, b.vca, visit);
-        forEachField (a.output, b.output, visit);
-        visit (a.gateLevel, b.gateLevel);
-        visit (a.filterModel, b.filterModel);
-        visit (a.oscModel, b.oscModel);
-        visit (a.crossfadeGain, b.crossfadeGain);
-        visit (a.crossfadeDir, b.crossfadeDir);
+        return std::tie (s.drift, s.envelope, s.vca, s.output, s.gateLevel, s.filterModel, s.oscModel, s.crossfadeGain,
+                         s.crossfadeDir);
     }
 
     // The state that the filtered source advances, in a rendered sample and in the idle tick.
-    template <typename A, typename B, typename Visit>
-    JQ04_LANES_INLINE static void forEachFilteredState (A& a, B& b, Visit&& visit)
+    template <typename State>
+    JQ04_LANES_INLINE static auto filteredState (State& s)
     {
-        visit (a.oscillators.phase, b.oscillators.phase);
-        visit (a.oscillators.frequency, b.oscillators.frequency);
-        visit (a.oscillators.targetFrequency, b.oscillators.targetFrequency);
-        visit (a.oscillators.pulseWidth, b.oscillators.pulseWidth);
-        forEachField (a.filterMk1, b.filterMk1, visit);
-        forEachField (a.filterMk2, b.filterMk2, visit);
-        forEachField (a.cutoffSmooth, b.cutoffSmooth, visit);
-        forEachField (a.egDepthSmooth, b.egDepthSmooth, visit);
-        forEachField (a.resonanceSmooth, b.resonanceSmooth, visit);
-        forEachField (a.resonanceMk1Smooth, b.resonanceMk1Smooth, visit);
-        visit (a.couplingState, b.couplingState);
-        forEachField (a.keyTrackPower, b.keyTrackPower, visit);
-        forEachField (a.tuneRatio, b.tuneRatio, visit);
-        forEachField (a.bendRatio, b.bendRatio, visit);
+        return std::tie (s.oscillators.phase, s.oscillators.frequency, s.oscillators.targetFrequency, s.oscillators.pulseWidth,
+                         s.filterMk1, s.filterMk2, s.cutoffSmooth, s.egDepthSmooth, s.resonanceSmooth, s.resonanceMk1Smooth,
+                         s.couplingState, s.keyTrackPower, s.tuneRatio, s.bendRatio);
+    }
+
+    // The rest of what the per-sample path reads or writes: the LFOs, which tick in every sample,
+    // and what only the block's settings and the notes change.
+    template <typename State>
+    JQ04_LANES_INLINE static auto otherState (State& s)
+    {
+        return std::tie (s.lfo, s.pwmLfo, s.oscillators.sampleRate, s.oscillators.glideCoeff, s.oscillators.waveIndex,
+                         s.currentKey, s.pitchBend, s.modWheel, s.breath, s.noiseMode, s.smoothingCoeff, s.resonanceMk1Target,
+                         s.gateCoeff, s.couplingCoeff, s.crossfadeStep);
+    }
+
+    // The PWM's latch, as the lanes and as the voice name it.
+    JQ04_LANES_INLINE static auto latchState (VoiceLanes& s) { return std::tie (s.pwmLastPhase, s.pwmLatchedWidth, s.pwmQuantisedWidth); }
+    JQ04_LANES_INLINE static auto latchState (Voice& v)
+    {
+        auto& pwm = v.oscillators.pwm;
+        return std::tie (pwm.lastPhase, pwm.latchedWidth, pwm.quantisedWidth);
+    }
+
+    // Every list, and what load and store move by themselves or load derives: all the members,
+    // named once each, but for the oscillators, whose members are named one by one.
+    static auto everyMember (VoiceLanes& s)
+    {
+        return std::tuple_cat (sampleState (s), filteredState (s), otherState (s), latchState (s),
+                               std::tie (s.settings, s.spurs, s.rows, s.pwmRowCache, s.soundingFeet, s.atSoundingFeet, s.atEightFeet,
+                                         s.held, s.oscillatorsMk2, s.noiseColourMk2, s.voices));
     }
 
     // Everything the per-sample path reads or writes (but the settings and the held keys).
-    template <typename A, typename B, typename Visit>
-    JQ04_LANES_INLINE static void forEachState (A& a, B& b, Visit&& visit)
-    {
-        forEachSampleState (a, b, visit);
-        forEachFilteredState (a, b, visit);
-        forEachField (a.lfo, b.lfo, visit);
-        forEachField (a.pwmLfo, b.pwmLfo, visit);
-        visit (a.oscillators.sampleRate, b.oscillators.sampleRate);
-        visit (a.oscillators.glideCoeff, b.oscillators.glideCoeff);
-        visit (a.oscillators.waveIndex, b.oscillators.waveIndex);
-        visit (a.currentKey, b.currentKey);
-        visit (a.pitchBend, b.pitchBend);
-        visit (a.modWheel, b.modWheel);
-        visit (a.breath, b.breath);
-        visit (a.noiseMode, b.noiseMode);
-        visit (a.smoothingCoeff, b.smoothingCoeff);
-        visit (a.resonanceMk1Target, b.resonanceMk1Target);
-        visit (a.gateCoeff, b.gateCoeff);
-        visit (a.couplingCoeff, b.couplingCoeff);
-        visit (a.crossfadeStep, b.crossfadeStep);
-    }
-
-    // The PWM's latch, named as the voice names it.
     template <typename Visit>
-    JQ04_LANES_INLINE static void forEachLatchField (VoiceLanes& a, Voice& b, Visit&& visit)
+    JQ04_LANES_INLINE void forEachState (Voice& voice, Visit&& visit)
     {
-        visit (a.pwmLastPhase, b.oscillators.pwm.lastPhase);
-        visit (a.pwmLatchedWidth, b.oscillators.pwm.latchedWidth);
-        visit (a.pwmQuantisedWidth, b.oscillators.pwm.quantisedWidth);
+        forEachPair (sampleState (*this), sampleState (voice), visit);
+        forEachPair (filteredState (*this), filteredState (voice), visit);
+        forEachPair (otherState (*this), otherState (voice), visit);
     }
 };
 
