@@ -3,6 +3,7 @@
 #include "ParameterLayout.h"
 #include "ProgramInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -116,6 +117,8 @@ void ZORVELJQ04Processor::resetBrokenVoice (VoiceSlot& slot)
     bank.targetFrequency = kPreparedFrequencyHz;
     for (auto* spurs : { &bank.triangle.spurs, &bank.squareSpurs, &bank.sawtoothSpurs, &bank.pulseSpurs, &bank.pwmSpurs })
     {
+        // Every gain, the silenced tones' padding included: the tones are summed in groups of four.
+        std::fill (spurs->gains.begin(), spurs->gains.end(), 0.0);
         spurs->lastFrequency = -1.0;
         spurs->noiseState = 0.0;
     }
