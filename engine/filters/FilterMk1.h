@@ -78,9 +78,13 @@ public:
     Real lastInput = 0.0;
 
 private:
-    /** Sets the sub-steps for the cutoff / rate `ratio` in the lanes of `moving`, where the
-        accurate region ends at `edge` and one step per sample has the gains p and q. */
-    JQ04_LANES_INLINE void setSteps (MaskOf<Real> moving, MaskOf<Real> over, Real ratio, Real edge, Real p, Real q);
+    /** The rest of setCutoff where some lane is outside the accurate region or was until now:
+        the gains where the ratio `changed`, and the sub-steps. Cold, so that one voice's
+        filter in the accurate region keeps its short path. */
+    [[gnu::cold]] void setSteps (Real ratio, MaskOf<Real> changed, MaskOf<Real> stepped);
+
+    /** One sample of the lanes in sub-steps (and of those at one step among them): y2. */
+    [[gnu::cold]] Real processSubSteps (Real x);
 
     /** Each state holds its integrator's output plus the last drive times the gain of the step
         that made it: in the lanes of `which`, weighs that part again with the gain of the step
@@ -182,12 +186,28 @@ void BasicFilterMk1<Real>::setCutoff (Real hz)
     const Real ratio = cutoff / sampleRate;
     const auto changed = ratio != tangentRatio;
 
-    // Sub-steps where the filter is outside its accurate region, or was until now.
-    const Real edge = select (resonance > kAccurateResonance, Real (kAccurateRatio), Real (kAccurateRatioLow));
-    const auto over = ratio > edge;
+    // Sub-steps where the filter is outside its accurate region, or was until now; below a
+    // fifth of the rate it is inside at either resonance.
     const auto stepped = steps > 1.0;
-    if (! anyOf (changed || over || stepped))
+    if (anyOf (stepped || ratio > kAccurateRatio))
+    {
+        setSteps (ratio, changed, stepped);
         return;
+    }
+
+    if (! anyOf (changed))
+        return;
+
+    tangentRatio = select (changed, ratio, tangentRatio);
+    const Real g = fastmath::tan (std::numbers::pi * ratio);
+    gainP = select (changed, g / kSqrt11, gainP);
+    gainQ = select (changed, g * kSqrt11, gainQ);
+}
+
+template <typename Real>
+void BasicFilterMk1<Real>::setSteps (Real ratio, MaskOf<Real> changed, MaskOf<Real> stepped)
+{
+    using namespace filter_mk1;
 
     Real p = gainP;
     Real q = gainQ;
@@ -199,17 +219,9 @@ void BasicFilterMk1<Real>::setCutoff (Real hz)
         q = select (changed, g * kSqrt11, gainQ);
     }
 
-    if (anyOf (over || stepped))
-        setSteps (over || stepped, over, ratio, edge, p, q);
-
-    gainP = p;
-    gainQ = q;
-}
-
-template <typename Real>
-JQ04_LANES_INLINE void BasicFilterMk1<Real>::setSteps (MaskOf<Real> moving, MaskOf<Real> over, Real ratio, Real edge, Real p, Real q)
-{
-    using namespace filter_mk1;
+    const Real edge = select (resonance > kAccurateResonance, Real (kAccurateRatio), Real (kAccurateRatioLow));
+    const auto over = ratio > edge;
+    const auto moving = over || stepped;
 
     // The fewest sub-steps of at most `edge` each, of equal length but near a boundary, where
     // the first grows from nothing (kFirstStepGrowth times as fast as the cutoff / rate passes
@@ -226,7 +238,6 @@ JQ04_LANES_INLINE void BasicFilterMk1<Real>::setSteps (MaskOf<Real> moving, Mask
     const Real newStepQ = select (over, stepG * kSqrt11, q);
 
     // Between samples the states are those of the last sub-step.
-    const auto stepped = steps > 1.0;
     reweigh (moving, select (stepped, stepGainP, gainP), select (stepped, stepGainQ, gainQ), newStepP, newStepQ);
 
     steps = select (moving, newSteps, steps);
@@ -235,6 +246,8 @@ JQ04_LANES_INLINE void BasicFilterMk1<Real>::setSteps (MaskOf<Real> moving, Mask
     stepGainP = select (moving, newStepP, stepGainP);
     stepGainQ = select (moving, newStepQ, stepGainQ);
     firstEnd = select (moving, firstRatio / ratio, firstEnd);
+    gainP = p;
+    gainQ = q;
 }
 
 template <typename Real>
@@ -285,45 +298,44 @@ template <typename Real>
 FloatOf<Real> BasicFilterMk1<Real>::process (Real input)
 {
     const Real x = input;
-    const Real d = damping;
-    Real y2;
-
-    if (! anyOf (steps > 1.0))
-    {
-        y2 = solveStep (x, gainP, gainQ, d, state1, state2, drive1, drive2);
-    }
-    else
-    {
-        // Lanes at one step take the first sub-step alone, over the whole sample: the same
-        // step as above.
-        const auto stepped = steps > 1.0;
-        const Real from = lastInput;
-        reweigh (stepped, stepGainP, stepGainQ, firstGainP, firstGainQ);
-        y2 = solveStep (select (stepped, from + (x - from) * firstEnd, x), select (stepped, firstGainP, gainP),
-                        select (stepped, firstGainQ, gainQ), d, state1, state2, drive1, drive2);
-        reweigh (stepped, firstGainP, firstGainQ, stepGainP, stepGainQ);
-
-        const Real span = (1.0 - firstEnd) / select (stepped, steps - 1.0, Real (1.0));
-        for (int k = 2; k <= filter_mk1::kMaxSteps; ++k)
-        {
-            const Real at = Real (static_cast<double> (k));
-            const auto active = at <= steps;
-            if (! anyOf (active))
-                break;
-
-            const Real stepInput = select (at == steps, x, from + (x - from) * (firstEnd + (at - 1.0) * span));
-            Real s1 = state1, s2 = state2, u1 = drive1, u2 = drive2;
-            const Real out = solveStep (stepInput, stepGainP, stepGainQ, d, s1, s2, u1, u2);
-            state1 = select (active, s1, state1);
-            state2 = select (active, s2, state2);
-            drive1 = select (active, u1, drive1);
-            drive2 = select (active, u2, drive2);
-            y2 = select (active, out, y2);
-        }
-    }
+    const Real y2 = anyOf (steps > 1.0) ? processSubSteps (x) : solveStep (x, gainP, gainQ, damping, state1, state2, drive1, drive2);
 
     lastInput = x;
     return toFloat (select (dryBlend > 0.0, (x - y2) * dryBlend + y2, y2));
+}
+
+template <typename Real>
+Real BasicFilterMk1<Real>::processSubSteps (Real x)
+{
+    // Lanes at one step take the first sub-step alone, over the whole sample: the same step as
+    // one step per sample.
+    const Real d = damping;
+    const auto stepped = steps > 1.0;
+    const Real from = lastInput;
+    reweigh (stepped, stepGainP, stepGainQ, firstGainP, firstGainQ);
+    Real y2 = solveStep (select (stepped, from + (x - from) * firstEnd, x), select (stepped, firstGainP, gainP),
+                         select (stepped, firstGainQ, gainQ), d, state1, state2, drive1, drive2);
+    reweigh (stepped, firstGainP, firstGainQ, stepGainP, stepGainQ);
+
+    const Real span = (1.0 - firstEnd) / select (stepped, steps - 1.0, Real (1.0));
+    for (int k = 2; k <= filter_mk1::kMaxSteps; ++k)
+    {
+        const Real at = Real (static_cast<double> (k));
+        const auto active = at <= steps;
+        if (! anyOf (active))
+            break;
+
+        const Real stepInput = select (at == steps, x, from + (x - from) * (firstEnd + (at - 1.0) * span));
+        Real s1 = state1, s2 = state2, u1 = drive1, u2 = drive2;
+        const Real out = solveStep (stepInput, stepGainP, stepGainQ, d, s1, s2, u1, u2);
+        state1 = select (active, s1, state1);
+        state2 = select (active, s2, state2);
+        drive1 = select (active, u1, drive1);
+        drive2 = select (active, u2, drive2);
+        y2 = select (active, out, y2);
+    }
+
+    return y2;
 }
 
 template <typename Real>

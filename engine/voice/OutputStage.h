@@ -52,15 +52,11 @@ inline constexpr double kVoicePeak = 7.5;
 template <typename Real>
 JQ04_LANES_INLINE Real saturate (Real y, Real amount)
 {
-    const Real cubic = y - (y * y - 0.5 * y * y * y) * amount;
-    const auto beyond = lanes::abs (y) > kVoicePeak;
-    if (! anyOf (beyond))
-        return cubic;
-
-    const Real edge = lanes::copysign (Real (kVoicePeak), y);
-    const Real atEdge = edge - (edge * edge - 0.5 * edge * edge * edge) * amount;
+    // Inside, `edge` is y itself and the cubic is y's.
+    const Real edge = lanes::clamp (y, -kVoicePeak, kVoicePeak);
+    const Real cubic = edge - (edge * edge - 0.5 * edge * edge * edge) * amount;
     const Real slope = 1.0 - (2.0 * edge - 1.5 * edge * edge) * amount;
-    return select (beyond, atEdge + slope * (y - edge), cubic);
+    return select (lanes::abs (y) > kVoicePeak, cubic + slope * (y - edge), cubic);
 }
 
 } // namespace jq04
