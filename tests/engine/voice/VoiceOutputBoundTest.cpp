@@ -84,6 +84,7 @@ TEST (VoiceOutput, StaysWithinTheVoicePeakAtEveryRateModelAndWave)
                                 {
                                     Voice voice;
                                     voice.prepare (rate);
+                                    holdDriftStill (voice);
                                     voice.update (loudest (model, wave, feet, cutoff, resonance, lfoToFilter));
                                     voice.noteOn (key);
 
