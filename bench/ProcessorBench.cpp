@@ -24,7 +24,7 @@ void set (ZORVELJQ04Processor& p, const char* id, float value)
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
-enum Patch { markI, markII, markIIHeavy };
+enum Patch { markI, markIBright, markII, markIIHeavy };
 
 enum Mode { mono, poly };
 
@@ -33,8 +33,16 @@ void runProcessor (benchmark::State& state, Patch patch, Mode mode, int heldVoic
     ZORVELJQ04Processor processor;
     processor.requestedVoicePath = path;
     set (processor, "voiceMode", mode == poly ? 1.0f : 0.0f);
-    if (patch != markI)
+    if (patch == markII || patch == markIIHeavy)
         set (processor, "filterMode", 1.0f);
+
+    // The Mark I filter open at High resonance: a cutoff above a fifth of the rate, where the
+    // filter runs in sub-steps.
+    if (patch == markIBright)
+    {
+        set (processor, "cutoff", 1.0f);
+        set (processor, "resonance", 1.0f);
+    }
 
     if (patch == markIIHeavy)
     {
@@ -77,6 +85,7 @@ void registerBenchmarks()
         { "processBlock/MarkI/1voice", markI, poly, 1 },
         { "processBlock/MarkI/1voice/MONO", markI, mono, 1 },
         { "processBlock/MarkI/8voices", markI, poly, 8 },
+        { "processBlock/MarkI/8voices/bright", markIBright, poly, 8 },
         { "processBlock/MarkII/1voice", markII, poly, 1 },
         { "processBlock/MarkII/1voice/MONO", markII, mono, 1 },
         { "processBlock/MarkII/8voices", markII, poly, 8 },

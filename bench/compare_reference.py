@@ -32,6 +32,7 @@ FIGURES = [
     ("8 voices POLY, Mark II heavy", "processBlock/MarkII/8voices/heavy", 0.03, 3.0, 4.0),
     ("8 voices POLY, Mark II default", "processBlock/MarkII/8voices", None, 3.0, None),
     ("8 voices POLY, Mark I default", "processBlock/MarkI/8voices", 0.02, 2.5, None),
+    ("8 voices POLY, Mark I bright", "processBlock/MarkI/8voices/bright", None, 1.0, None),
     ("1 voice MONO, Mark I default", "processBlock/MarkI/1voice/MONO", None, 1.0, None),
     ("1 voice MONO, Mark II default", "processBlock/MarkII/1voice/MONO", None, 1.0, None),
     ("idle instance, noise floor on", "processBlock/idle/noiseFloor", 0.002, 1.0, None),

@@ -88,7 +88,7 @@ void ZORVELJQ04Processor::clearPlayingState (VoiceSlot& slot)
     v.envelope.level = 0.0;
     v.lfo.phase = 0.0;
     v.pwmLfo.phase = 0.0;
-    v.filterMk1.state1 = v.filterMk1.state2 = 0.0;
+    v.filterMk1.clearStates();
     v.filterMk2.state1 = v.filterMk2.state2 = v.filterMk2.state3 = v.filterMk2.state4 = 0.0;
     v.filterMk2.noiseSeed = 0x9e3779b9u;
     v.vca.level1 = v.vca.level2 = 0.0;

@@ -111,8 +111,7 @@ void Voice::prepare (double newSampleRate)
     }
 
     filterMk1.sampleRate = sampleRate;
-    filterMk1.state1 = 0.0;
-    filterMk1.state2 = 0.0;
+    filterMk1.clearStates();
     filterMk1.setCutoff (kPrepareCutoffHz);
 
     filterMk2.sampleRate = sampleRate;

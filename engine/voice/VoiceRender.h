@@ -5,6 +5,7 @@
 #include "modulation/Envelope.h"
 #include "oscillators/OscillatorBank.h"
 #include "tuning/NoteToFrequency.h"
+#include "voice/OutputStage.h"
 #include "voice/TptHighPass.h"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ struct VoiceRender
         Real y = toDouble (s) * v.output.gain;
         const auto saturates = v.output.saturation > 0.0;
         if (anyOf (saturates))
-            y = select (saturates, y - (y * y - 0.5 * y * y * y) * v.output.saturation, y);
+            y = select (saturates, saturate (y, v.output.saturation), y);
 
         return toFloat (tptHighPass (y, v.output.highPassCoeff, v.output.highPassState));
     }

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cmath>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 using jq04test::ProcessorFixture;
 
@@ -37,15 +40,69 @@ protected:
         }
     }
 
+    /** What a replay needs: the blocks since the last prepare, each with its size, channels,
+        every parameter that moved since the block before (all of them in the first) and its
+        MIDI. The automation thread runs on, so the values are those read just before the block. */
+    struct History
+    {
+        double rate = 0.0;
+        std::vector<float> values;
+        std::ostringstream blocks;
+        int count = 0;
+
+        void restart (double newRate)
+        {
+            rate = newRate;
+            values.clear();
+            blocks.str ("");
+            count = 0;
+        }
+    };
+
+    History history;
+
+    void recordBlock (int channels, int size)
+    {
+        auto& out = history.blocks;
+        out << "block " << history.count++ << ": " << channels << " channels, " << size << " samples\n  parameters:";
+        const auto& params = processor.getParameters();
+        history.values.resize ((size_t) params.size(), -1.0f);
+        for (int i = 0; i < params.size(); ++i)
+        {
+            const float value = params[i]->getValue();
+            if (value == history.values[(size_t) i])
+                continue;
+
+            history.values[(size_t) i] = value;
+            const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (params[i]);
+            out << ' ' << (withId != nullptr ? withId->paramID : juce::String (i)) << '=' << value;
+        }
+
+        out << "\n  midi:";
+        for (const auto metadata : midi)
+        {
+            out << " @" << metadata.samplePosition;
+            for (int b = 0; b < metadata.numBytes; ++b)
+                out << ' ' << juce::String::toHexString (metadata.data[b]);
+            out << ';';
+        }
+        out << '\n';
+    }
+
+    std::string replay() const
+    {
+        return "at " + std::to_string (history.rate) + " Hz since its prepare (parameters normalised 0..1):\n" + history.blocks.str();
+    }
+
     void expectCleanAudio (const juce::AudioBuffer<float>& buffer)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
             {
                 const float x = buffer.getSample (ch, i);
-                ASSERT_TRUE (std::isfinite (x)) << "channel " << ch << " sample " << i;
-                ASSERT_LT (std::abs (x), 16.0f);
-                ASSERT_TRUE (x == 0.0f || std::fpclassify (x) == FP_NORMAL);
+                ASSERT_TRUE (std::isfinite (x)) << "channel " << ch << " sample " << i << '\n' << replay();
+                ASSERT_LT (std::abs (x), 16.0f) << "channel " << ch << " sample " << i << '\n' << replay();
+                ASSERT_TRUE (x == 0.0f || std::fpclassify (x) == FP_NORMAL) << "channel " << ch << " sample " << i << '\n' << replay();
             }
     }
 };
@@ -72,17 +129,29 @@ TEST_F (ProcessorStressTest, SurvivesRandomMidiBlocksRatesAndConcurrentParameter
     for (const double rate : rates)
     {
         prepare (rate);
+        history.restart (rate);
         for (int b = 0; b < 60; ++b)
         {
             const int size = blockSizes[uniform (0, 5)];
             juce::AudioBuffer<float> buffer (uniform (1, 4), size);
             addRandomMidi (size);
+            recordBlock (buffer.getNumChannels(), size);
             render (buffer);
             expectCleanAudio (buffer);
+            if (HasFatalFailure())
+                break;
 
             if (b == 30)
-                prepare (rates[uniform (0, 7)]); // a re-prepare between blocks, at any rate
+            {
+                // A re-prepare between blocks, at any rate.
+                const double next = rates[uniform (0, 7)];
+                prepare (next);
+                history.restart (next);
+            }
         }
+
+        if (HasFatalFailure())
+            break;
     }
 
     running.store (false);

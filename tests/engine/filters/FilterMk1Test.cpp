@@ -2,9 +2,11 @@
 
 #include "filters/FilterMk1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace
@@ -59,6 +61,22 @@ double peakOfSine (FilterMk1& f, double hz, double amplitude)
     }
 
     return peak / amplitude;
+}
+
+/** The largest output of a sine from silence over its first 60 ms, the cutoff set each sample. */
+double sinePeak (double sampleRate, double resonance, double cutoffHz, double hz, double amplitude)
+{
+    auto f = makeFilter (sampleRate, resonance, cutoffHz);
+    const auto length = static_cast<int> (0.06 * sampleRate);
+    double peak = 0.0;
+
+    for (int n = 0; n < length; ++n)
+    {
+        f.setCutoff (cutoffHz);
+        peak = std::max (peak, std::abs (static_cast<double> (f.process (amplitude * std::sin (2.0 * kPi * hz * n / sampleRate)))));
+    }
+
+    return peak;
 }
 
 TEST (FilterMk1, ControlToCutoffAtTheQuotedPoints)
@@ -244,6 +262,77 @@ TEST (FilterMk1, ExtremeInputsGiveFiniteOutput)
                 ASSERT_TRUE (std::isfinite (f.process (x))) << cutoff << " Hz, amplitude " << amplitude;
             }
         }
+    }
+}
+
+// Up to 0.45 of the rate the filter peaks as it does at a rate four times higher, where one
+// step per sample is accurate: the worst cases of one step per sample among them (up to 33
+// times too high at High resonance, a third too high at Low) and the edge of the accurate region.
+TEST (FilterMk1, PeaksAsAtFourTimesTheRate)
+{
+    const struct { double sampleRate, cutoffHz, hz, resonance; } cases[] {
+        { 22050.0, 8400.0, 7422.0, 0.65 },
+        { 22050.0, 0.45 * 22050.0, 9426.0, 0.65 },
+        { 44100.0, 0.43 * 44100.0, 18015.0, 0.65 },
+        { 48000.0, 0.44 * 48000.0, 20064.0, 0.65 },
+        { 44100.0, 0.33 * 44100.0, 13825.0, 0.65 },
+        { 48000.0, 0.21 * 48000.0, 8568.0, 0.65 },
+        { 8000.0, 0.25 * 8000.0, 1600.0, 0.65 },
+        { 96000.0, 0.40 * 96000.0, 0.36 * 96000.0, 0.65 },
+        { 192000.0, 0.30 * 192000.0, 0.27 * 192000.0, 0.65 },
+        { 384000.0, 0.45 * 384000.0, 0.405 * 384000.0, 0.65 },
+        { 48000.0, 0.20 * 48000.0, 8640.0, 0.65 },
+        { 8000.0, 0.19 * 8000.0, 1520.0, 0.65 },
+        { 44100.0, 0.43 * 44100.0, 16119.0, 0.0 },
+        { 44100.0, 0.42 * 44100.0, 16670.0, 0.0 },
+        { 44100.0, 0.39 * 44100.0, 14619.0, 0.0 },
+        { 48000.0, 0.36 * 48000.0, 0.9 * 0.36 * 48000.0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const double peak = sinePeak (c.sampleRate, c.resonance, c.cutoffHz, c.hz, 2.0);
+        const double accurate = sinePeak (4.0 * c.sampleRate, c.resonance, c.cutoffHz, c.hz, 2.0);
+        EXPECT_LE (peak, 1.25 * accurate) << c.hz << " Hz into " << c.cutoffHz << " Hz at " << c.sampleRate << " Hz, resonance "
+                                          << c.resonance << ": " << peak << " against " << accurate;
+    }
+}
+
+// An LFO sweeps the cutoff to and fro across a boundary between numbers of sub-steps (the edge
+// of the accurate region at either resonance, and two and three sub-steps): where the number
+// changes, the output steps no further than the signal's own steps elsewhere.
+TEST (FilterMk1, CrossingASubStepBoundaryLeavesNoStep)
+{
+    using namespace jq04::filter_mk1;
+    constexpr double rate = 44100.0;
+    for (const auto& [resonance, edge] : { std::pair { 0.65, kAccurateRatio }, std::pair { 0.0, kAccurateRatioLow }, std::pair { 0.65, 2.0 * kAccurateRatio } })
+    {
+        auto f = makeFilter (rate, resonance, edge * rate);
+        double previous = 0.0;
+        double atCrossings = 0.0, elsewhere = 0.0;
+        int crossings = 0, sinceCrossing = 2;
+
+        for (int n = 0; n < static_cast<int> (1.1 * rate); ++n)
+        {
+            const double steps = f.steps;
+            f.setCutoff (edge * rate * (1.0 + 0.1 * std::sin (2.0 * kPi * 3.0 * n / rate)));
+            const double y = f.process (std::sin (2.0 * kPi * 110.0 * n / rate));
+            const double slope = y - previous;
+            previous = y;
+            if (n < static_cast<int> (rate / 10)) // the filter's ringing from the start of the sine
+                continue;
+
+            // A change of the states shows in the sample of the change and the next one.
+            sinceCrossing = f.steps != steps ? 0 : sinceCrossing + 1;
+            crossings += sinceCrossing == 0 ? 1 : 0;
+            if (sinceCrossing <= 1)
+                atCrossings = std::max (atCrossings, std::abs (slope));
+            else
+                elsewhere = std::max (elsewhere, std::abs (slope));
+        }
+
+        EXPECT_GE (crossings, 5) << "resonance " << resonance;
+        EXPECT_LE (atCrossings, elsewhere) << "resonance " << resonance;
     }
 }
 

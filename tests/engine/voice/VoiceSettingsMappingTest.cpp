@@ -126,10 +126,14 @@ TEST (VoiceGlide, ShortGlidesJumpAndLongerOnesSetTheTimeConstant)
         double coeff;
     };
 
+    // Just above the threshold of 0.1 ms a glide already takes its time.
+    const auto coefficient = [] (float glide) { return 1.0 - std::exp (-1.0 / (static_cast<double> (glide) * kRate)); };
     const Case cases[] = {
         { 0.0f, 1.0 },
         { 1.0e-4f, 1.0 },
-        { 0.1f, 1.0 - std::exp (-1.0 / (static_cast<double> (0.1f) * kRate)) },
+        { 1.2e-4f, coefficient (1.2e-4f) },
+        { 0.003f, coefficient (0.003f) },
+        { 0.1f, coefficient (0.1f) },
     };
 
     for (const auto& c : cases)
