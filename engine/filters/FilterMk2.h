@@ -61,8 +61,10 @@ public:
 
     /** Sets the cutoff from the control and key factor, then, by amount (0..1, in
         log-frequency), moves it so that the resonance peak lands on the semitone of
-        noteHz nearest to it, shifted by bendRatio. */
-    JQ04_LANES_INLINE void setCutoffKeyed (Real control, Real keyFactor, Real noteHz, Real bendRatio, Real amount);
+        noteHz nearest to it, shifted by bendRatio.
+        Not forced inline: inlined into a voice's sample one voice at a time, it made a Mark II
+        voice 5 % slower. The lane kernels still flatten it in, and the build checks that. */
+    inline void setCutoffKeyed (Real control, Real keyFactor, Real noteHz, Real bendRatio, Real amount);
 
     /** Sets R (0..1) and the feedback weights it gives. */
     JQ04_LANES_INLINE void setResonance (Real r);
