@@ -35,17 +35,19 @@ namespace lanes_detail
     }
 
 #if JQ04_LANES_VECTORS && (defined(__x86_64__) || defined(_M_X64))
-    /** The entry and the one after it in the low half: one unaligned 8-byte read, which an
-        entry at an odd index needs. */
-    JQ04_LANES_INLINE __m128 pairOf (const float* entry)
+    /** The entry at index and the one after it in the low half: one unaligned 8-byte read,
+        which an entry at an odd index needs. The index is never negative: taken as unsigned,
+        it needs no sign extension to address the row. */
+    JQ04_LANES_INLINE __m128 pairOf (const float* row, int32_t index)
     {
+        const float* entry = row + static_cast<uint32_t> (index);
         return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (entry)));
     }
 
     template <>
     JQ04_LANES_INLINE void gatherPartWithStep<2> (const float* const* rows, Vector<int32_t, 2> index, Vector<double, 2>& at, Vector<double, 2>& step)
     {
-        const __m128 both = _mm_movelh_ps (pairOf (rows[0] + index[0]), pairOf (rows[1] + index[1]));
+        const __m128 both = _mm_movelh_ps (pairOf (rows[0], index[0]), pairOf (rows[1], index[1]));
         const __m128 below = _mm_shuffle_ps (both, both, _MM_SHUFFLE (2, 0, 2, 0));
         const __m128 above = _mm_shuffle_ps (both, both, _MM_SHUFFLE (3, 1, 3, 1));
         at = reinterpret_cast<Vector<double, 2>> (_mm_cvtps_pd (below));
@@ -55,8 +57,8 @@ namespace lanes_detail
     __attribute__ ((target ("avx2"))) inline void gatherQuadWithStep (const float* const* rows, Vector<int32_t, 4> index,
                                                                       Vector<double, 4>& at, Vector<double, 4>& step)
     {
-        const __m128 low = _mm_movelh_ps (pairOf (rows[0] + index[0]), pairOf (rows[1] + index[1]));
-        const __m128 high = _mm_movelh_ps (pairOf (rows[2] + index[2]), pairOf (rows[3] + index[3]));
+        const __m128 low = _mm_movelh_ps (pairOf (rows[0], index[0]), pairOf (rows[1], index[1]));
+        const __m128 high = _mm_movelh_ps (pairOf (rows[2], index[2]), pairOf (rows[3], index[3]));
         const __m128 below = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
         const __m128 above = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
         at = reinterpret_cast<Vector<double, 4>> (_mm256_cvtps_pd (below));

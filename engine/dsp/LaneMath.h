@@ -8,11 +8,27 @@
 #include <cstring>
 #include <type_traits>
 
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 /** The standard library's functions and the single-precision steps of the kernels, for double
     and lane by lane with the same results: min, max and clamp are those of the standard
     library (NaN included), truncation and rounding are exact for every double. */
 namespace jq04
 {
+
+#if JQ04_LANES_VECTORS && defined(__x86_64__)
+namespace lanes_detail
+{
+    /** Four indices as doubles in one instruction: GCC widens them in halves and joins those.
+        Compiled for AVX2 like the only kernels that run lanes of four. */
+    __attribute__ ((target ("avx2"))) inline Vector<double, 4> widenQuad (Vector<int32_t, 4> x)
+    {
+        return reinterpret_cast<Vector<double, 4>> (_mm256_cvtepi32_pd (reinterpret_cast<__m128i> (x)));
+    }
+} // namespace lanes_detail
+#endif
 
 namespace lanes
 {
@@ -163,7 +179,12 @@ namespace lanes
     template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> toReal (LaneIndices<N, W> x)
     {
         Lanes<N, W> r;
-#if JQ04_LANES_VECTORS
+#if JQ04_LANES_VECTORS && defined(__x86_64__)
+        if constexpr (W == 4)
+            JQ04_PARTWISE (r, lanes_detail::widenQuad (x.part[p]));
+        else
+            JQ04_PARTWISE (r, __builtin_convertvector (x.part[p], typename Lanes<N, W>::Part));
+#elif JQ04_LANES_VECTORS
         JQ04_PARTWISE (r, __builtin_convertvector (x.part[p], typename Lanes<N, W>::Part));
 #else
         for (int i = 0; i < N; ++i)
