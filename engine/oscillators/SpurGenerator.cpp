@@ -30,8 +30,9 @@ __attribute__ ((target ("avx2"))) double addTonesInQuads (double* phases, const 
 }
 #endif
 
-/** The widest kernel for this processor, chosen at the first call. */
-SpurGenerator::ToneKernel toneKernel()
+/** The widest kernel for this processor, chosen at the first call. Inlined, so that a sample
+    costs no call but the kernel's. */
+JQ04_ALWAYS_INLINE inline SpurGenerator::ToneKernel toneKernel()
 {
     static const SpurGenerator::ToneKernel kernel = SpurGenerator::toneKernels().back();
     return kernel;
@@ -141,7 +142,7 @@ float SpurGenerator::process (double frequency, double amplitude)
 
     return nextSpurSample<double> (*this, true, frequency, amplitude,
                                    [this] (bool, double f) { updateGains (f); },
-                                   [this] (bool) { return toneKernel() (phases.data(), increments.data(), gains.data(), sharedSine(), phases.size()); });
+                                   [this] (bool) { return toneKernel() (phases.data(), increments.data(), gains.data(), sharedSine(), (size_t) profile->count); });
 }
 
 } // namespace jq04

@@ -47,8 +47,8 @@ public:
     /** The table every generator's tones read: sin (2 pi i / 4096), i = 0..4096. */
     static const float* sharedSine();
 
-    /** Advances `count` tones (a multiple of four) and returns the sum of their samples times
-        their gains, as sumTones does. */
+    /** Advances `count` tones, stored padded to a multiple of four, and returns the sum of
+        their samples times their gains, as sumTones does. */
     using ToneKernel = double (*) (double* phases, const double* increments, const double* gains, const float* sine, size_t count);
 
     /** The tone kernels of this build that this processor can run, the one process uses last. */
@@ -138,19 +138,39 @@ JQ04_LANES_INLINE Real sumTones (Real* phases, const Real* increments, const Rea
 }
 
 /** sumTones for the tones of one generator, four at a time in the lanes of a Lanes<4, W> (the
-    partial sums): `count` is a multiple of four. */
+    partial sums). The tones are stored padded with silenced ones to a multiple of four, but a
+    last one or two are summed alone or in a pair of lanes: a whole group for the last of a
+    Mark II profile's nine tones cost its spurs a sixth more time. */
 template <int W>
 JQ04_LANES_INLINE double sumToneGroups (double* phases, const double* increments, const double* gains, const float* sine, size_t count)
 {
-    using Group = Lanes<4, W>;
-    Group sums (0.0);
-    for (size_t k = 0; k < count; k += 4)
+    const auto advance = [=] <typename Tones> (size_t k, Tones& sums) JQ04_ALWAYS_INLINE
     {
-        Group phase = Group::loadFrom (phases + k);
-        addTones (phase, Group::loadFrom (increments + k), Group::loadFrom (gains + k), sine, sums);
+        Tones phase = Tones::loadFrom (phases + k);
+        addTones (phase, Tones::loadFrom (increments + k), Tones::loadFrom (gains + k), sine, sums);
         phase.storeTo (phases + k);
+    };
+
+    const size_t left = count % 4;
+    const size_t grouped = left == 3 ? count + 1 : count - left;
+    Lanes<4, W> sums (0.0);
+    for (size_t k = 0; k < grouped; k += 4)
+        advance (k, sums);
+
+    if (grouped >= count)
+        return combineToneSums (sums[0], sums[1], sums[2], sums[3]);
+
+    if (left == 1)
+    {
+        double first = sums[0];
+        addTones (phases[grouped], increments[grouped], gains[grouped], sine, first);
+        return combineToneSums (first, sums[1], sums[2], sums[3]);
     }
-    return combineToneSums (sums[0], sums[1], sums[2], sums[3]);
+
+    const double firstTwo[2] = { sums[0], sums[1] };
+    auto pair = Lanes<2>::loadFrom (firstTwo);
+    advance (grouped, pair);
+    return combineToneSums (pair[0], pair[1], sums[2], sums[3]);
 }
 
 } // namespace jq04

@@ -196,7 +196,7 @@ TEST (SpurGenerator, EveryToneKernelGivesTheBitsOfTheLanesToneSum)
             for (int n = 0; n < 200; ++n)
             {
                 const double expected = sumTones (expectedPhases.data(), increments.data(), gains.data(), SpurGenerator::sharedSine(), count);
-                const double actual = kernels[k] (phases.data(), increments.data(), gains.data(), SpurGenerator::sharedSine(), padded);
+                const double actual = kernels[k] (phases.data(), increments.data(), gains.data(), SpurGenerator::sharedSine(), count);
                 ASSERT_EQ (std::bit_cast<uint64_t> (actual), std::bit_cast<uint64_t> (expected)) << "kernel " << k << ", " << count << " tones, sample " << n;
                 ASSERT_EQ (phases, expectedPhases) << "kernel " << k << ", " << count << " tones, sample " << n;
             }
