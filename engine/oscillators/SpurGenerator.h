@@ -151,26 +151,33 @@ JQ04_LANES_INLINE double sumToneGroups (double* phases, const double* increments
         phase.storeTo (phases + k);
     };
 
-    const size_t left = count % 4;
-    const size_t grouped = left == 3 ? count + 1 : count - left;
     Lanes<4, W> sums (0.0);
-    for (size_t k = 0; k < grouped; k += 4)
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) [[likely]] // else GCC lays the loop out with two jumps a group
         advance (k, sums);
+    const size_t left = count - k;
+    if (left == 3)
+        advance (k, sums); // with the silenced tone after them
 
-    if (grouped >= count)
-        return combineToneSums (sums[0], sums[1], sums[2], sums[3]);
+    // The partial sums as two pairs: combineToneSums's (0 + 2) + (1 + 3), the inner two at once.
+    double partial[4];
+    sums.storeTo (partial);
+    auto low = Lanes<2>::loadFrom (partial);
+    const auto high = Lanes<2>::loadFrom (partial + 2);
 
     if (left == 1)
     {
-        double first = sums[0];
-        addTones (phases[grouped], increments[grouped], gains[grouped], sine, first);
-        return combineToneSums (first, sums[1], sums[2], sums[3]);
+        double first = low[0];
+        addTones (phases[k], increments[k], gains[k], sine, first);
+        low.set (0, first);
+    }
+    else if (left == 2)
+    {
+        advance (k, low);
     }
 
-    const double firstTwo[2] = { sums[0], sums[1] };
-    auto pair = Lanes<2>::loadFrom (firstTwo);
-    advance (grouped, pair);
-    return combineToneSums (pair[0], pair[1], sums[2], sums[3]);
+    const auto half = low + high;
+    return half[0] + half[1];
 }
 
 } // namespace jq04
