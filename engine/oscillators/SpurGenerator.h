@@ -72,6 +72,9 @@ JQ04_LANES_INLINE FloatOf<Real> nextSpurSample (Spurs& spurs, MaskOf<Real> runni
     if (anyOf (stale))
         updateGains (stale, frequency);
 
+    // Tones before noise: where they are a call (one generator), no noise has to live across it.
+    const Real tones = sumTones (running);
+
     spurs.seed = select (running, xorshift32 (spurs.seed), spurs.seed);
     Real noise = toDouble (uniformFromState (spurs.seed));
 
@@ -82,7 +85,6 @@ JQ04_LANES_INLINE FloatOf<Real> nextSpurSample (Spurs& spurs, MaskOf<Real> runni
         noise = select (filtered, spurs.noiseState, noise);
     }
 
-    const Real tones = sumTones (running);
     return toFloat (noise * spurs.noiseGain * amplitude + tones * amplitude);
 }
 
