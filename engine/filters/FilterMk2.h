@@ -54,7 +54,7 @@ public:
     /** Maps the cutoff control (0..1 useful) to Hz: 41.21 Hz through 539.6 Hz (at 0.5) to
         6252 Hz, plus up to two octaves over the top tenth that shrink as the resonance
         rises. */
-    JQ04_LANES_INLINE Real controlToCutoff (Real control) const;
+    inline Real controlToCutoff (Real control) const;
 
     /** Sets the cutoff in Hz; above 6252 Hz part of the output is the dry input. */
     JQ04_LANES_INLINE void setCutoff (Real hz);
@@ -62,8 +62,10 @@ public:
     /** Sets the cutoff from the control and key factor, then, by amount (0..1, in
         log-frequency), moves it so that the resonance peak lands on the semitone of
         noteHz nearest to it, shifted by bendRatio.
-        Not forced inline: inlined into a voice's sample one voice at a time, it made a Mark II
-        voice 5 % slower. The lane kernels still flatten it in, and the build checks that. */
+        Not forced inline, nor are the helpers it runs (controlToCutoff, resonanceCents and
+        filter_mk2's clampCutoff and centsAt): forced into a voice's sample one voice at a time
+        it made a Mark II voice 5 % slower, and forced into it they made it 3 % slower on its own.
+        The lane kernels still flatten them in, and the build checks that. */
     inline void setCutoffKeyed (Real control, Real keyFactor, Real noteHz, Real bendRatio, Real amount);
 
     /** Sets R (0..1) and the feedback weights it gives. */
@@ -76,7 +78,7 @@ public:
 
     /** The peak error of kMk2ResonanceCents at a cutoff in Hz, interpolated, read with a
         clamped position. */
-    JQ04_LANES_INLINE Real resonanceCents (Real hz) const;
+    inline Real resonanceCents (Real hz) const;
 
     Real sampleRate = 44100.0;
     Real cutoff = 1000.0;
@@ -193,7 +195,7 @@ namespace filter_mk2
     /** The peak error of the cents table at cutoff / sample rate, interpolated, read with a
         clamped position. */
     template <typename Real>
-    JQ04_LANES_INLINE Real centsAt (Real ratio)
+    inline Real centsAt (Real ratio)
     {
         constexpr auto& table = kResonanceCents;
         const double last = static_cast<double> (table.size() - 1);
@@ -206,7 +208,7 @@ namespace filter_mk2
     }
 
     template <typename Real>
-    JQ04_LANES_INLINE Real clampCutoff (Real hz, Real sampleRate)
+    inline Real clampCutoff (Real hz, Real sampleRate)
     {
         // Written so that a NaN lands on the lowest cutoff.
         return select (hz >= kMinCutoffHz, lanes::min (kMaxCutoffOfRate * sampleRate, hz), Real (kMinCutoffHz));

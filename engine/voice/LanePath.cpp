@@ -19,9 +19,9 @@ namespace
 // does not promise that (GCC leaves some calls out at -O2 and -Os), so each of them is always
 // inlined (JQ04_LANES_INLINE, JQ04_ALWAYS_INLINE on lambdas), in every build type: a call the
 // compiler cannot inline fails the compilation, and the build checks the kernel's object for
-// anything left out of line (cmake/LaneKernelSymbols.sh). One is left to the flattening, which
-// the check guards alike: the Mark II filter's setCutoffKeyed, too costly forced into the voices
-// one at a time.
+// anything left out of line (cmake/LaneKernelSymbols.sh). A few are left to the flattening,
+// which the check guards alike: the Mark II filter's setCutoffKeyed and its helpers, too costly
+// forced into the voices one at a time.
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define JQ04_HAS_AVX2_LANES 1
 // AVX2 without FMA: a fused multiply-add would round differently from the per-voice path.
