@@ -179,12 +179,14 @@ namespace lanes
     template <int N, int W> JQ04_LANES_INLINE Lanes<N, W> toReal (LaneIndices<N, W> x)
     {
         Lanes<N, W> r;
-#if JQ04_LANES_VECTORS && defined(__x86_64__)
+#if JQ04_LANES_VECTORS
+#if defined(__x86_64__)
         if constexpr (W == 4)
+        {
             JQ04_PARTWISE (r, lanes_detail::widenQuad (x.part[p]));
-        else
-            JQ04_PARTWISE (r, __builtin_convertvector (x.part[p], typename Lanes<N, W>::Part));
-#elif JQ04_LANES_VECTORS
+            return r;
+        }
+#endif
         JQ04_PARTWISE (r, __builtin_convertvector (x.part[p], typename Lanes<N, W>::Part));
 #else
         for (int i = 0; i < N; ++i)
